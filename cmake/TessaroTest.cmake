@@ -1,0 +1,15 @@
+# add_tessaro_test(name SOURCES a.cpp ... LIBS lib ... [GUI])
+# Registers a QtTest executable with CTest on the offscreen platform; GUI tests never run in parallel.
+function(add_tessaro_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test tessaro_options)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set(env "QT_QPA_PLATFORM=offscreen" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+            "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(T_GUI)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK gui)
+    endif()
+endfunction()

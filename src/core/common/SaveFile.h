@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace tessaro {
+
+// Outcome of writing a file: empty error means success.
+struct WriteResult
+{
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes the whole file or nothing: the bytes go to a temporary file that replaces `path` only when
+// everything was written, so an interrupted save leaves the previous file intact.
+WriteResult saveFileWhole(const QString &path, const QByteArray &bytes);
+
+// Writes all bytes to an open device, reporting a short or failed write.
+WriteResult writeAll(QIODevice &device, const QByteArray &bytes);
+
+} // namespace tessaro

@@ -1,0 +1,60 @@
+#include "common/XmlUtil.h"
+
+#include <QFile>
+
+namespace tessaro {
+
+QString XmlLoad::message() const
+{
+    return QStringLiteral("%1 (line %2)").arg(error).arg(line);
+}
+
+XmlLoad parseXml(const QByteArray &bytes)
+{
+    XmlLoad r;
+    int column = 0;
+    if (!r.doc.setContent(bytes, &r.error, &r.line, &column)) {
+        if (r.error.isEmpty())
+            r.error = QStringLiteral("not well-formed XML");
+        r.doc = QDomDocument();
+    }
+    return r;
+}
+
+XmlLoad loadXmlFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        XmlLoad r;
+        r.error = f.errorString();
+        return r;
+    }
+    return parseXml(f.readAll());
+}
+
+std::optional<QString> childText(const QDomNode &parent, const QString &name)
+{
+    const QDomElement e = parent.firstChildElement(name);
+    if (e.isNull() || !e.firstChildElement().isNull())
+        return std::nullopt;
+    return e.text();
+}
+
+void appendTextElement(QDomDocument &doc, QDomNode &parent, const QString &name, const QString &text)
+{
+    QDomElement e = doc.createElement(name);
+    if (!text.isEmpty())
+        e.appendChild(doc.createTextNode(text));
+    parent.appendChild(e);
+}
+
+std::optional<int> readInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace tessaro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+#include <optional>
+
+namespace tessaro {
+
+// Result of parsing an XML file: the document, or the parser's message with its line.
+struct XmlLoad
+{
+    QDomDocument doc;
+    QString error; // empty when the file parsed
+    int line = 0;
+    bool ok() const { return error.isEmpty(); }
+    QString message() const;
+};
+
+XmlLoad parseXml(const QByteArray &bytes);
+XmlLoad loadXmlFile(const QString &path);
+
+// The text of the first child element of `parent` with exactly that name. Missing when there is no
+// such element or when it holds child elements (its text is then not a value).
+std::optional<QString> childText(const QDomNode &parent, const QString &name);
+
+// Appends <name>text</name> to parent.
+void appendTextElement(QDomDocument &doc, QDomNode &parent, const QString &name, const QString &text);
+
+// Reads a decimal integer the way the files store them; optional sign, no blanks, no other base.
+std::optional<int> readInt(const QString &text);
+
+} // namespace tessaro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shell/AppSettings.h"
+#include "shell/Configurations.h"
+#include "shell/Workspace.h"
+#include "text/TextTable.h"
+
+namespace tessaro {
+
+// The objects that live once for the whole run, owned by the program's main and handed to windows.
+class AppState
+{
+public:
+    explicit AppState(const QString &exeDir);
+
+    // Start-up: workspace folders, settings (or defaults), texts in the remembered language,
+    // the remembered configuration when its folder still exists, and the configuration file paths.
+    void startUp();
+
+    // Writes Tessaro.xml with the current settings; the open configuration is the one recorded.
+    WriteResult saveSettings() const;
+
+    // Opening or creating a configuration records it as the last one.
+    void openConfiguration(const QString &name);
+    void closeConfiguration();
+
+    Workspace workspace;
+    AppSettings settings;
+    TextTable texts;
+    ActiveConfiguration configuration;
+};
+
+} // namespace tessaro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaro {
+
+// Joins a folder and a name with the platform's separator.
+QString joinPath(const QString &folder, const QString &name);
+
+// A name that stays inside the folder it is joined to: not empty, no separator, not "." or "..",
+// nothing the file system would resolve to another entry.
+bool isPlainName(const QString &name);
+
+// The folders and files that live beside the executable.
+class Workspace
+{
+public:
+    explicit Workspace(QString exeDir);
+
+    const QString &exeDir() const { return m_exeDir; }
+    QString masterDir() const { return joinPath(m_exeDir, QStringLiteral("MASTER")); }
+    QString projectsDir() const { return joinPath(m_exeDir, QStringLiteral("PROJECTS")); }
+    QString languageDir() const { return joinPath(m_exeDir, QStringLiteral("LANGUAGE")); }
+    QString settingsFile() const { return joinPath(m_exeDir, QStringLiteral("Tessaro.xml")); }
+
+    // Creates MASTER, PROJECTS and LANGUAGE (one level each) when missing; failures surface later.
+    void createFolders() const;
+
+private:
+    QString m_exeDir;
+};
+
+} // namespace tessaro

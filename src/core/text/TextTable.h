@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tessaro {
+
+struct AppSettings;
+
+// The user-interface texts: exactly 2100 entries, #0 to #2099, built-in English first, then any
+// language file on top.
+class TextTable
+{
+public:
+    static constexpr int Count = 2100;
+
+    TextTable() = default; // empty until Load_Default_Lang
+
+    // Text #n; a number outside 0..2099, or an empty table, gives an empty text.
+    QString text(int n) const;
+    QString operator[](int n) const { return text(n); }
+    int size() const { return int(m_texts.size()); }
+    const QStringList &texts() const { return m_texts; }
+
+    void Load_Default_Lang();
+
+    // Applies the text lines of a language file; false when the file cannot be read (nothing changes).
+    bool Read_Lang_File(const QString &path);
+    // Applies decoded language file content, line by line.
+    void applyLangText(const QString &content);
+
+    // Built-in texts, then LANGUAGE/<language>.lng, else English.lng with the language set to "English".
+    // A language that is not a plain file name counts as a missing file.
+    void Load_Lang(AppSettings &settings, const QString &languageDir);
+
+    // The whole table as a language file that Read_Lang_File reads back to the same texts.
+    QByteArray toLanguageFile() const;
+
+    // Decodes a language file: byte-order mark for UTF-8 and UTF-16, else the system's 8-bit code page.
+    static QString decodeLangFile(const QByteArray &bytes);
+
+    // True for the numbers that hold a single-blank placeholder among the built-in texts.
+    static bool isPlaceholder(int n);
+
+private:
+    QStringList m_texts;
+};
+
+} // namespace tessaro

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+
+class QPushButton;
+
+namespace tessaro {
+
+// The family look: cream background, small Verdana, grey captions.
+inline QColor backgroundColour() { return QColor(248, 247, 237); }
+inline QColor captionGrey() { return QColor(128, 128, 128); }
+inline QColor hotSkyBlue() { return QColor(135, 206, 235); }
+inline QColor hotYellow() { return QColor(255, 240, 120); }
+
+void applyWindowLook(QWidget *window);
+// A fixed window with only the system menu and close box.
+void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);
+void centreOnScreen(QWidget *window);
+
+// Label helpers; `pixelSize` 0 keeps the window font.
+QLabel *addLabel(QWidget *parent, const char *objectName, int x, int y, bool bold = false,
+                 const QColor &colour = QColor(), int pixelSize = 0);
+QLabel *addModelCodeLabel(QWidget *parent, int pixelSize);
+
+enum class Picture { New, Open, Communication, SnmpAccess, Mib, Update, Info, Options, Close, Ok, Cancel, Logo };
+QIcon pictureIcon(Picture picture, int size);
+
+// A flat button with a picture at its left that lights up in its hot-track colour under the mouse.
+class PictureButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    PictureButton(QWidget *parent, const char *objectName, Picture picture, const QColor &hot, int x, int y,
+                  int w, int h, bool pictureOnly = false);
+};
+
+QPushButton *addButton(QWidget *parent, const char *objectName, int x, int y, int w, int h);
+
+// A label that answers clicks (web addresses, logos).
+class ClickLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+} // namespace tessaro

@@ -1,0 +1,39 @@
+#include "platform/Desktop.h"
+
+#include "shell/ModelIdentity.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tessaro {
+
+void QtDesktop::showError(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, ModelIdentity::modelCode(), text, QMessageBox::Ok);
+}
+
+bool QtDesktop::askYesNo(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, ModelIdentity::modelCode(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QtDesktop::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+void QtDesktop::openUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+int QtDesktop::runModal(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+} // namespace tessaro

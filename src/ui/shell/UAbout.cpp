@@ -1,0 +1,85 @@
+#include "shell/UAbout.h"
+
+#include "common/WindowLook.h"
+#include "platform/Desktop.h"
+#include "shell/ModelIdentity.h"
+
+#include <QPushButton>
+
+namespace tessaro {
+
+TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("TFAbout"));
+    applyWindowLook(this);
+    makeFixedWindow(this, 406, 148);
+    setWindowTitle(QStringLiteral("About..."));
+
+    Image2 = new ClickLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(32, 24, 81, 81);
+    Image2->setPixmap(pictureIcon(Picture::Logo, 81).pixmap(81, 81));
+    Image2->setCursor(Qt::PointingHandCursor);
+
+    Label1 = addLabel(this, "Label1", 128, 24, true, QColor(), 13);
+    Label1->setText(QStringLiteral("Software Tessaro "));
+    Label2 = addLabel(this, "Label2", 128, 39);
+    Label6 = addLabel(this, "Label6", 128, 62);
+    Label6->setText(QStringLiteral("Software Code : "));
+    Label9 = addLabel(this, "Label9", 240, 62);
+    Label3 = addLabel(this, "Label3", 128, 77);
+    Label3->setText(QStringLiteral("Version :"));
+    Label10 = addLabel(this, "Label10", 240, 77);
+    Label8 = addLabel(this, "Label8", 128, 93);
+    Label8->setText(QStringLiteral("Document Code :"));
+    Label12 = addLabel(this, "Label12", 240, 93);
+
+    LbButton1 = addButton(this, "LbButton1", 32, 115, 81, 22);
+    LbButton1->setText(QStringLiteral("OK"));
+
+    Label4 = new ClickLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setText(ModelIdentity::makerSiteLabel());
+    QFont f = Label4->font();
+    f.setUnderline(true);
+    Label4->setFont(f);
+    QPalette pal = Label4->palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);
+    Label4->setPalette(pal);
+    Label4->setCursor(Qt::PointingHandCursor);
+    Label4->adjustSize();
+    // Right-aligned with the logo's margin so that the address fits inside the window.
+    Label4->move(qMin(297, 406 - 8 - Label4->width()), 131 - 4);
+
+    for (QLabel *l : {Label1, Label3, Label6, Label8})
+        l->adjustSize();
+    connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Label4, &ClickLabel::clicked, this, &TFAbout::Label4Click);
+    connect(Image2, &ClickLabel::clicked, this, &TFAbout::Label4Click);
+}
+
+void TFAbout::showEvent(QShowEvent *event)
+{
+    FormShow();
+    centreOnScreen(this);
+    QDialog::showEvent(event);
+}
+
+void TFAbout::FormShow()
+{
+    Image2->setVisible(true);
+    Label4->setVisible(true);
+    Label2->setText(ModelIdentity::description());
+    Label9->setText(ModelIdentity::modelCode());
+    Label10->setText(ModelIdentity::softwareVersion());
+    Label12->setText(ModelIdentity::manualCode());
+    for (QLabel *l : {Label2, Label9, Label10, Label12})
+        l->adjustSize();
+}
+
+void TFAbout::Label4Click()
+{
+    m_desktop.openUrl(ModelIdentity::productPage());
+}
+
+} // namespace tessaro

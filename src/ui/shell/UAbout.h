@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace tessaro {
+
+class ClickLabel;
+class Desktop;
+
+// Which configurator this is; fixed English captions.
+class TFAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFAbout(Desktop &desktop, QWidget *parent = nullptr);
+
+    void FormShow();
+    void Label4Click();
+
+    ClickLabel *Image2;
+    QLabel *Label1, *Label2, *Label3, *Label6, *Label8, *Label9, *Label10, *Label12;
+    ClickLabel *Label4;
+    QPushButton *LbButton1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Desktop &m_desktop;
+};
+
+} // namespace tessaro

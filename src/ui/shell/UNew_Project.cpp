@@ -1,0 +1,80 @@
+#include "shell/UNew_Project.h"
+
+#include "common/WindowLook.h"
+#include "platform/Desktop.h"
+#include "shell/AppState.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tessaro {
+
+TFNew_Project::TFNew_Project(AppState &app, Desktop &desktop, QWidget *parent)
+    : QDialog(parent), m_app(app), m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("TFNew_Project"));
+    applyWindowLook(this);
+    makeFixedWindow(this, 331, 162);
+    auto *title = new QWidget(this);
+    title->setObjectName(QStringLiteral("P_Title"));
+    title->setGeometry(0, 0, 331, 69);
+    L_SW_Code = addModelCodeLabel(title, 32);
+    L_SW_Desc = addLabel(title, "L_SW_Desc", 16, 42, true, captionGrey());
+    Label1 = addLabel(this, "Label1", 16, 70);
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+    E_New_Proj->setGeometry(16, 94, 297, 21);
+    auto *buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("P_Button"));
+    buttons->setGeometry(0, 162 - 40, 331, 40);
+    Btn_OK = addButton(buttons, "Btn_OK", 85, 6, 110, 28);
+    Btn_Cancel = addButton(buttons, "Btn_Cancel", 203, 6, 110, 28);
+    Btn_OK->setIcon(pictureIcon(Picture::Ok, 32));
+    Btn_Cancel->setIcon(pictureIcon(Picture::Cancel, 32));
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the name acts as OK.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    const TextTable &t = m_app.texts;
+    setWindowTitle(t[38]);
+    L_SW_Desc->setText(t[39]);
+    L_SW_Desc->adjustSize();
+    Label1->setText(t[40]);
+    Label1->adjustSize();
+    Btn_OK->setText(t[41]);
+    Btn_Cancel->setText(t[42]);
+}
+
+void TFNew_Project::showEvent(QShowEvent *event)
+{
+    FormShow();
+    centreOnScreen(this);
+    QDialog::showEvent(event);
+}
+
+void TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const QString name = E_New_Proj->text();
+    if (const std::optional<int> refused = createConfiguration(m_app.workspace.projectsDir(), name)) {
+        m_desktop.showError(this, m_app.texts[*refused]);
+        return;
+    }
+    m_app.openConfiguration(name);
+    accept();
+}
+
+} // namespace tessaro

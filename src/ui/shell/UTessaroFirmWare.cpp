@@ -1,0 +1,242 @@
+#include "shell/UTessaroFirmWare.h"
+
+#include "common/WindowLook.h"
+#include "platform/Desktop.h"
+#include "shell/AppState.h"
+#include "shell/ModelIdentity.h"
+#include "shell/UAbout.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+
+namespace tessaro {
+
+namespace {
+constexpr int kClientWidth = 694;
+constexpr int kStepsTop = 112;    // top of the Step 1 row
+constexpr int kRowPitch = 44;     // one step row every 44 pixels
+constexpr int kLastRowTop = kStepsTop + 4 * kRowPitch;
+constexpr int kDividerTop = kLastRowTop + 51;
+constexpr int kClientHeight = kLastRowTop + 152; // 440 for this model
+} // namespace
+
+TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *parent)
+    : QWidget(parent), m_app(app), m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("TFTessaroFirmWare"));
+    applyWindowLook(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowTitle(ModelIdentity::windowTitle());
+
+    L_SW_Code = addModelCodeLabel(this, 32);
+    L_SW_Desc = addLabel(this, "L_SW_Desc", 16, 42, true, captionGrey());
+    L_SW_Desc->setText(ModelIdentity::description());
+    L_SW_Desc->adjustSize();
+
+    LL_Update = new QLabel(this);
+    LL_Update->setObjectName(QStringLiteral("LL_Update"));
+    LL_Update->setGeometry(208, 19, 294, 17);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &TFTessaroFirmWare::LL_UpdateLinkClick);
+
+    Btn_Info = new PictureButton(this, "Btn_Info", Picture::Info, hotSkyBlue(), 516, 8, 50, 50, true);
+    Btn_Opz = new PictureButton(this, "Btn_Opz", Picture::Options, hotSkyBlue(), 574, 8, 50, 50, true);
+    Btn_Close = new PictureButton(this, "Btn_Close", Picture::Close, hotSkyBlue(), 632, 8, 50, 50, true);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+
+    L_Begin = addLabel(this, "L_Begin", 16, 84, true, captionGrey());
+    L_Name_Conf = addLabel(this, "L_Name_Conf", 87, 75, false, captionGrey());
+    L_Name_Conf_L2 = addLabel(this, "L_Name_Conf_L2", 87, 88, false, captionGrey());
+
+    QLabel **headings[] = {&L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5};
+    const char *headingNames[] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4", "L_Step_5"};
+    for (int i = 0; i < 5; ++i)
+        *headings[i] = addLabel(this, headingNames[i], 16, kStepsTop + 16 + i * kRowPitch, true, captionGrey());
+
+    auto step = [this](const char *name, Picture picture, const QColor &hot, int x, int row) {
+        return new PictureButton(this, name, picture, hot, x, kStepsTop + row * kRowPitch, 170, 36);
+    };
+    Btn_New = step("Btn_New", Picture::New, hotSkyBlue(), 80, 0);
+    Btn_Open = step("Btn_Open", Picture::Open, hotSkyBlue(), 258, 0);
+    Btn_Prm_Gen = step("Btn_Prm_Gen", Picture::Communication, hotYellow(), 80, 1);
+    Btn_SNMP_Trap = step("Btn_SNMP_Trap", Picture::SnmpAccess, hotYellow(), 80, 2);
+    Btn_SNMP_MIB = step("Btn_SNMP_MIB", Picture::Mib, hotYellow(), 80, 3);
+    Btn_CreateBin = step("Btn_CreateBin", Picture::Update, hotSkyBlue(), 80, 4);
+
+    L_Velmora = new ClickLabel(this);
+    L_Velmora->setObjectName(QStringLiteral("L_Velmora"));
+    L_Velmora->setText(ModelIdentity::makerSiteLabel());
+    QFont bold = L_Velmora->font();
+    bold.setBold(true);
+    L_Velmora->setFont(bold);
+    QPalette grey = L_Velmora->palette();
+    grey.setColor(QPalette::WindowText, captionGrey());
+    L_Velmora->setPalette(grey);
+    L_Velmora->setCursor(Qt::PointingHandCursor);
+    L_Velmora->adjustSize();
+    // The address ends inside the window whatever its length.
+    L_Velmora->move(qMin(565, kClientWidth - 10 - L_Velmora->width()), kLastRowTop + 16);
+    connect(L_Velmora, &ClickLabel::clicked, this, &TFTessaroFirmWare::L_VelmoraClick);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(10, kDividerTop, 674, 1);
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: silver; }"));
+
+    for (PictureButton *b :
+         {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_SNMP_Trap, Btn_SNMP_MIB, Btn_CreateBin})
+        connect(b, &QToolButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
+
+    Timer_Update.setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update.setInterval(60000);
+    connect(&Timer_Update, &QTimer::timeout, this, &TFTessaroFirmWare::Timer_UpdateTimer);
+
+    // The dialogs are created once and reused for every showing.
+    m_newProject = new TFNew_Project(m_app, m_desktop, this);
+    m_openConf = new TFOpenConf(m_app, this);
+    m_about = new TFAbout(m_desktop, this);
+
+    applyUpdateTimerRule();
+    Set_Lang();
+    centreOnScreen(this);
+}
+
+TFTessaroFirmWare::~TFTessaroFirmWare() = default;
+
+void TFTessaroFirmWare::applyUpdateTimerRule()
+{
+    if (m_app.settings.updateTimerEnabled())
+        Timer_Update.start();
+    else
+        Timer_Update.stop();
+}
+
+void TFTessaroFirmWare::Set_Lang()
+{
+    const TextTable &t = m_app.texts;
+    L_Begin->setText(t[0]);
+    QLabel *headings[] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5};
+    for (int i = 0; i < 5; ++i)
+        headings[i]->setText(t[1 + i]);
+    for (QLabel *l : {L_Begin, L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5})
+        l->adjustSize();
+    Btn_Info->setToolTip(t[12]);
+    Btn_Opz->setToolTip(t[13]);
+    Btn_Close->setToolTip(t[14]);
+    Btn_New->setText(t[17]);
+    Btn_Open->setText(t[18]);
+    Btn_Prm_Gen->setText(t[19]);
+    Btn_CreateBin->setText(t[20]);
+    Btn_SNMP_Trap->setText(t[961]);
+    Btn_SNMP_MIB->setText(t[962]);
+    showStatus();
+}
+
+void TFTessaroFirmWare::showStatus()
+{
+    const TextTable &t = m_app.texts;
+    if (m_app.configuration.isActive()) {
+        L_Name_Conf->setText(t[11]);
+        L_Name_Conf_L2->setText(m_app.configuration.name);
+    } else {
+        L_Name_Conf->setText(t[9]);
+        L_Name_Conf_L2->setText(t[10]);
+    }
+    // The status lines stay inside their frame.
+    for (QLabel *l : {L_Name_Conf, L_Name_Conf_L2}) {
+        l->adjustSize();
+        l->resize(qMin(l->width(), 348 - 10), l->height());
+    }
+}
+
+void TFTessaroFirmWare::Change_Language()
+{
+    Set_Lang();
+    m_newProject->Set_Lang();
+    m_openConf->Set_Lang();
+}
+
+void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
+{
+    if (sender == Btn_New)
+        return Create_New_Project();
+    if (sender == Btn_Open)
+        return Open_Project();
+    if (sender == Btn_Close) {
+        close();
+        return;
+    }
+    if (sender == Btn_Info) {
+        m_desktop.runModal(*m_about);
+        return;
+    }
+    if (sender == Btn_Opz)
+        return notAvailableYet();
+    if (!m_app.configuration.isActive()) {
+        m_desktop.showError(this, QStringLiteral("Error! Project not Valid"));
+        return;
+    }
+    if (sender == Btn_Prm_Gen || sender == Btn_SNMP_Trap || sender == Btn_SNMP_MIB || sender == Btn_CreateBin)
+        notAvailableYet();
+}
+
+void TFTessaroFirmWare::notAvailableYet()
+{
+    m_desktop.showError(this, QStringLiteral("This step is not available yet."));
+}
+
+void TFTessaroFirmWare::Create_New_Project()
+{
+    if (m_desktop.runModal(*m_newProject) == QDialog::Accepted)
+        showStatus();
+}
+
+void TFTessaroFirmWare::Open_Project()
+{
+    if (m_desktop.runModal(*m_openConf) != QDialog::Accepted)
+        return;
+    const QString name = m_openConf->Name_Conf;
+    if (name.isEmpty())
+        m_app.closeConfiguration();
+    else
+        m_app.openConfiguration(name);
+    showStatus();
+}
+
+void TFTessaroFirmWare::L_VelmoraClick()
+{
+    m_desktop.openUrl(ModelIdentity::productPage());
+}
+
+void TFTessaroFirmWare::LL_UpdateLinkClick(const QString &link)
+{
+    m_desktop.openUrl(QUrl(link));
+}
+
+void TFTessaroFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update.stop();
+    Timer_Update.setInterval(7200000);
+    Timer_Update.start();
+}
+
+void TFTessaroFirmWare::closeEvent(QCloseEvent *event)
+{
+    // Every close writes the settings; a failed write is reported and the configurator still ends.
+    if (const WriteResult r = m_app.saveSettings(); !r.ok())
+        m_desktop.showError(this, QStringLiteral("The settings could not be saved.\n%1").arg(r.error));
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+} // namespace tessaro

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+
+namespace tessaro {
+
+class AppState;
+class ClickLabel;
+class Desktop;
+class PictureButton;
+class TFAbout;
+class TFNew_Project;
+class TFOpenConf;
+
+// The configurator's home: model identity, configuration status and the five numbered steps.
+class TFTessaroFirmWare : public QWidget
+{
+    Q_OBJECT
+public:
+    TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *parent = nullptr);
+    ~TFTessaroFirmWare() override;
+
+    // The one click handler of every button of the window.
+    void Btn_SNMP_MIB_Click(QObject *sender);
+    void Create_New_Project();
+    void Open_Project();
+    void Set_Lang();
+    void Change_Language();
+    void L_VelmoraClick();
+    void LL_UpdateLinkClick(const QString &link);
+    void Timer_UpdateTimer();
+    // Enables the update timer exactly when both internet flags are set.
+    void applyUpdateTimerRule();
+
+    TFNew_Project *newProjectDialog() const { return m_newProject; }
+    TFOpenConf *openConfDialog() const { return m_openConf; }
+    TFAbout *aboutDialog() const { return m_about; }
+
+    QLabel *L_SW_Code, *L_SW_Desc, *L_Begin, *L_Name_Conf, *L_Name_Conf_L2;
+    QLabel *L_Step_1, *L_Step_2, *L_Step_3, *L_Step_4, *L_Step_5;
+    QLabel *LL_Update;
+    ClickLabel *L_Velmora;
+    PictureButton *Btn_Info, *Btn_Opz, *Btn_Close;
+    PictureButton *Btn_New, *Btn_Open, *Btn_Prm_Gen, *Btn_SNMP_Trap, *Btn_SNMP_MIB, *Btn_CreateBin;
+    QFrame *Shape1, *Shape2;
+    QTimer Timer_Update;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showStatus();
+    void notAvailableYet();
+
+    AppState &m_app;
+    Desktop &m_desktop;
+    TFNew_Project *m_newProject;
+    TFOpenConf *m_openConf;
+    TFAbout *m_about;
+};
+
+} // namespace tessaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+namespace tessaro {
+
+// A scripted desktop: records every message and address, answers confirmations from a script, and
+// runs modal dialogs by showing them and handing them to the next scripted step.
+class FakeDesktop : public Desktop
+{
+public:
+    QStringList errors;
+    QStringList questions;
+    QList<QUrl> urls;
+    QList<bool> answers;   // next answers to askYesNo; No when empty
+    QStringList savePaths; // next answers to saveFileName; cancel when empty
+    QList<std::function<void(QDialog &)>> modalSteps; // what the user does in each next modal dialog
+    QStringList modalShown;                           // object names of the dialogs shown
+
+    void showError(QWidget *, const QString &text) override { errors << text; }
+    bool askYesNo(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    }
+    void openUrl(const QUrl &url) override { urls << url; }
+    int runModal(QDialog &dialog) override
+    {
+        modalShown << dialog.objectName();
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        if (!modalSteps.isEmpty())
+            modalSteps.takeFirst()(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result();
+    }
+};
+
+} // namespace tessaro

@@ -1,0 +1,364 @@
+#include "mock/FakeDesktop.h"
+#include "shell/AppState.h"
+#include "shell/UAbout.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "shell/UTessaroFirmWare.h"
+#include "common/WindowLook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+// One configurator on its own temporary workspace.
+struct Fixture
+{
+    QTemporaryDir dir;
+    AppState app{dir.path()};
+    FakeDesktop desktop;
+    std::unique_ptr<TFTessaroFirmWare> window;
+
+    explicit Fixture(const std::function<void(const QDir &)> &prepare = {})
+    {
+        if (prepare)
+            prepare(QDir(dir.path()));
+        app.startUp();
+        window = std::make_unique<TFTessaroFirmWare>(app, desktop);
+        window->show();
+    }
+    QString projects() const { return dir.filePath(QStringLiteral("PROJECTS")); }
+    QString status() const { return window->L_Name_Conf->text() + u'|' + window->L_Name_Conf_L2->text(); }
+    QString noneStatus() const { return app.texts[9] + u'|' + app.texts[10]; }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The user types a name in the new-configuration dialog and presses OK.
+std::function<void(QDialog &)> typeName(const QString &name, QString *leftInEdit = nullptr, bool *stayedOpen = nullptr)
+{
+    return [=](QDialog &d) {
+        auto &dialog = static_cast<TFNew_Project &>(d);
+        QVERIFY(dialog.E_New_Proj->text().isEmpty());
+        QTest::keyClicks(dialog.E_New_Proj, name);
+        QTest::mouseClick(dialog.Btn_OK, Qt::LeftButton);
+        if (leftInEdit)
+            *leftInEdit = dialog.E_New_Proj->text();
+        if (stayedOpen)
+            *stayedOpen = dialog.isVisible();
+    };
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layout();
+    void stepsRefusedWithoutConfiguration_data();
+    void stepsRefusedWithoutConfiguration();
+    void newConfiguration();
+    void newConfigurationRefusals_data();
+    void newConfigurationRefusals();
+    void newConfigurationByEnterKey();
+    void openPreselectsCaseBlind();
+    void openFirstLineWithoutConfiguration();
+    void openEmptyListClearsConfiguration();
+    void openCancelledChangesNothing();
+    void recordedConfigurationDeleted();
+    void languageSwitchRecaptions();
+    void aboutAndProductPage();
+    void closeWritesSettings();
+    void closeWithUnwritableSettings();
+    void updateTimerRule_data();
+    void updateTimerRule();
+};
+
+void TestMainWindow::layout()
+{
+    Fixture f;
+    TFTessaroFirmWare &w = *f.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Velmora - Tessaro CX9137 - Modbus Slave / SNMP Agent "));
+    QCOMPARE(w.size(), QSize(694, 440));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(248, 247, 237));
+    QCOMPARE(w.L_SW_Code->text(), QStringLiteral("CX9137"));
+    QCOMPARE(w.L_SW_Desc->text(), QStringLiteral("Modbus Slave / SNMP Agent - Converter"));
+    QCOMPARE(w.Btn_New->geometry(), QRect(80, 112, 170, 36));
+    QCOMPARE(w.Btn_Open->geometry(), QRect(258, 112, 170, 36));
+    QCOMPARE(w.Btn_CreateBin->geometry(), QRect(80, 288, 170, 36));
+    QCOMPARE(w.L_Step_5->pos(), QPoint(16, 304));
+    QCOMPARE(w.Shape1->geometry(), QRect(10, 339, 674, 1));
+    QCOMPARE(w.Btn_Close->geometry(), QRect(632, 8, 50, 50));
+    QCOMPARE(w.Btn_Info->toolTip(), QStringLiteral("Information"));
+    QVERIFY(!w.LL_Update->isVisible());
+    QCOMPARE(f.status(), f.noneStatus());
+    // Everything the window shows lies inside it.
+    for (QWidget *child : w.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            QVERIFY2(w.rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+}
+
+void TestMainWindow::stepsRefusedWithoutConfiguration_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addRow("Set Communication") << QStringLiteral("Btn_Prm_Gen");
+    QTest::addRow("Set SNMP Access") << QStringLiteral("Btn_SNMP_Trap");
+    QTest::addRow("SNMP MIB") << QStringLiteral("Btn_SNMP_MIB");
+    QTest::addRow("Update Device") << QStringLiteral("Btn_CreateBin");
+}
+
+void TestMainWindow::stepsRefusedWithoutConfiguration()
+{
+    QFETCH(QString, button);
+    Fixture f;
+    QTest::mouseClick(f.window->findChild<QToolButton *>(button), Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Error! Project not Valid")});
+    QVERIFY(f.desktop.modalShown.isEmpty());
+}
+
+void TestMainWindow::newConfiguration()
+{
+    Fixture f;
+    f.desktop.modalSteps << typeName(QStringLiteral("Plant 7"));
+    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
+    QCOMPARE(f.desktop.modalShown, QStringList{QStringLiteral("TFNew_Project")});
+    QVERIFY(f.desktop.errors.isEmpty());
+    QVERIFY(QFileInfo(f.projects() + QStringLiteral("/Plant 7/bin")).isDir());
+    QCOMPARE(f.status(), f.app.texts[11] + QStringLiteral("|Plant 7"));
+    QCOMPARE(f.app.settings.projectName, QStringLiteral("Plant 7"));
+    // The step buttons now work past the refusal.
+    QTest::mouseClick(f.window->Btn_Prm_Gen, Qt::LeftButton);
+    QVERIFY(!f.desktop.errors.contains(QStringLiteral("Error! Project not Valid")));
+}
+
+void TestMainWindow::newConfigurationRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("textNo");
+    // clang-format off
+    QTest::addRow("empty")             << QString()                   << 45;
+    QTest::addRow("existing folder")   << QStringLiteral("Existing")  << 44;
+    QTest::addRow("existing, other case is a new name on this system") << QStringLiteral("Existing/x") << 43;
+    QTest::addRow("climbs out")        << QStringLiteral("../MASTER") << 43;
+    QTest::addRow("separator")         << QStringLiteral("a/b")       << 43;
+    // clang-format on
+}
+
+void TestMainWindow::newConfigurationRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(int, textNo);
+    Fixture f([](const QDir &d) { d.mkpath(QStringLiteral("PROJECTS/Existing")); });
+    QString left;
+    bool stayedOpen = false;
+    f.desktop.modalSteps << typeName(name, &left, &stayedOpen);
+    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, QStringList{f.app.texts[textNo]});
+    QVERIFY(stayedOpen);
+    QCOMPARE(left, name);
+    QCOMPARE(f.status(), f.noneStatus());
+    QVERIFY(!f.app.configuration.isActive());
+    QCOMPARE(QDir(f.projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Existing")});
+}
+
+void TestMainWindow::newConfigurationByEnterKey()
+{
+    Fixture f;
+    f.desktop.modalSteps << [](QDialog &d) {
+        auto &dialog = static_cast<TFNew_Project &>(d);
+        QTest::keyClicks(dialog.E_New_Proj, QStringLiteral("ByEnter"));
+        QTest::keyClick(dialog.E_New_Proj, Qt::Key_Return);
+    };
+    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
+    QVERIFY(f.app.configuration.isActive());
+    QCOMPARE(f.app.configuration.name, QStringLiteral("ByEnter"));
+}
+
+void TestMainWindow::openPreselectsCaseBlind()
+{
+    Fixture f([](const QDir &d) {
+        d.mkpath(QStringLiteral("PROJECTS/Alpha"));
+        d.mkpath(QStringLiteral("PROJECTS/Plant"));
+        d.mkpath(QStringLiteral("PROJECTS/Zeta"));
+    });
+    f.app.openConfiguration(QStringLiteral("PLANT"));
+    QString preselected;
+    f.desktop.modalSteps << [&](QDialog &d) {
+        auto &dialog = static_cast<TFOpenConf &>(d);
+        QCOMPARE(dialog.ListBox1->count(), 3);
+        preselected = dialog.ListBox1->currentItem()->text();
+        QTest::mouseClick(dialog.Btn_OK, Qt::LeftButton);
+    };
+    QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
+    QCOMPARE(preselected, QStringLiteral("Plant"));
+    QCOMPARE(f.app.configuration.name, QStringLiteral("Plant"));
+    QCOMPARE(f.status(), f.app.texts[11] + QStringLiteral("|Plant"));
+}
+
+void TestMainWindow::openFirstLineWithoutConfiguration()
+{
+    Fixture f([](const QDir &d) {
+        d.mkpath(QStringLiteral("PROJECTS/One"));
+        d.mkpath(QStringLiteral("PROJECTS/Two"));
+    });
+    f.desktop.modalSteps << [&](QDialog &d) {
+        auto &dialog = static_cast<TFOpenConf &>(d);
+        QCOMPARE(dialog.ListBox1->currentRow(), 0);
+        QCOMPARE(dialog.Name_Conf, dialog.ListBox1->item(0)->text());
+        // The user clicks the other line.
+        QListWidgetItem *other = dialog.ListBox1->item(1);
+        QTest::mouseClick(dialog.ListBox1->viewport(), Qt::LeftButton, {},
+                          dialog.ListBox1->visualItemRect(other).center());
+        QCOMPARE(dialog.Name_Conf, other->text());
+        dialog.Btn_OK->click();
+    };
+    QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
+    QVERIFY(f.app.configuration.isActive());
+}
+
+void TestMainWindow::openEmptyListClearsConfiguration()
+{
+    Fixture f([](const QDir &d) { d.mkpath(QStringLiteral("PROJECTS/Only")); });
+    f.app.openConfiguration(QStringLiteral("Only"));
+    // An earlier showing chose a configuration; then every folder is removed.
+    f.desktop.modalSteps << [](QDialog &d) { static_cast<TFOpenConf &>(d).Btn_OK->click(); };
+    QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
+    QVERIFY(QDir(f.projects() + QStringLiteral("/Only")).removeRecursively());
+    f.desktop.modalSteps << [](QDialog &d) {
+        auto &dialog = static_cast<TFOpenConf &>(d);
+        QCOMPARE(dialog.ListBox1->count(), 0);
+        dialog.Btn_OK->click();
+    };
+    QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
+    QVERIFY(!f.app.configuration.isActive());
+    QCOMPARE(f.status(), f.noneStatus());
+}
+
+void TestMainWindow::openCancelledChangesNothing()
+{
+    Fixture f([](const QDir &d) { d.mkpath(QStringLiteral("PROJECTS/A")); });
+    f.desktop.modalSteps << [](QDialog &d) { static_cast<TFOpenConf &>(d).Btn_Cancel->click(); };
+    QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
+    QVERIFY(!f.app.configuration.isActive());
+    QCOMPARE(f.status(), f.noneStatus());
+}
+
+void TestMainWindow::recordedConfigurationDeleted()
+{
+    Fixture f([](const QDir &d) {
+        writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
+                  "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>");
+    });
+    QCOMPARE(f.status(), f.noneStatus());
+    QTest::mouseClick(f.window->Btn_SNMP_MIB, Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Error! Project not Valid")});
+    f.window->close();
+    QCOMPARE(loadSettingsFile(f.dir.filePath(QStringLiteral("Tessaro.xml"))).projectName, QStringLiteral("Gone"));
+}
+
+void TestMainWindow::languageSwitchRecaptions()
+{
+    Fixture f([](const QDir &d) {
+        d.mkpath(QStringLiteral("LANGUAGE"));
+        writeFile(d.filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
+                  "\xEF\xBB\xBFSTR17 = Nuova configurazione\nSTR9 = \xC2\xB6Nessuna configurazione \xC2\xB6\n"
+                  "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n");
+    });
+    QCOMPARE(f.window->Btn_New->text(), QStringLiteral("New Configuration"));
+    f.app.settings.language = QStringLiteral("Italiano");
+    f.app.texts.Load_Lang(f.app.settings, f.app.workspace.languageDir());
+    f.window->Change_Language();
+    QCOMPARE(f.window->Btn_New->text(), QStringLiteral("Nuova configurazione"));
+    QCOMPARE(f.window->L_Name_Conf->text(), QStringLiteral("Nessuna configurazione "));
+    QCOMPARE(f.window->Btn_Open->text(), QStringLiteral("Open Configuration"));
+    QCOMPARE(f.window->newProjectDialog()->windowTitle(), QStringLiteral("Crea configurazione"));
+    QCOMPARE(f.window->openConfDialog()->windowTitle(), QStringLiteral("Apri configurazione"));
+    // The about dialog keeps its English captions.
+    QCOMPARE(f.window->aboutDialog()->windowTitle(), QStringLiteral("About..."));
+}
+
+void TestMainWindow::aboutAndProductPage()
+{
+    Fixture f;
+    f.desktop.modalSteps << [](QDialog &d) {
+        auto &about = static_cast<TFAbout &>(d);
+        QCOMPARE(about.size(), QSize(406, 148));
+        QCOMPARE(about.Label2->text(), QStringLiteral("Modbus Slave / SNMP Agent - Converter"));
+        QCOMPARE(about.Label9->text(), QStringLiteral("CX9137"));
+        QCOMPARE(about.Label10->text(), QStringLiteral("1.000"));
+        QCOMPARE(about.Label12->text(), QStringLiteral("MX9137"));
+        QVERIFY(about.rect().contains(about.Label4->geometry()));
+        QTest::mouseClick(about.Label4, Qt::LeftButton);
+        QTest::mouseClick(about.Image2, Qt::LeftButton);
+        QTest::mouseClick(about.LbButton1, Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+    };
+    QTest::mouseClick(f.window->Btn_Info, Qt::LeftButton);
+    QTest::mouseClick(f.window->L_Velmora, Qt::LeftButton);
+    const QUrl page(QStringLiteral("https://www.velmora.example/HOME/default.asp?frompg=CX9137"));
+    QCOMPARE(f.desktop.urls, (QList<QUrl>{page, page, page}));
+}
+
+void TestMainWindow::closeWritesSettings()
+{
+    Fixture f;
+    f.desktop.modalSteps << typeName(QStringLiteral("Kept"));
+    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
+    QTest::mouseClick(f.window->Btn_Close, Qt::LeftButton);
+    QVERIFY(!f.window->isVisible());
+    const AppSettings written = loadSettingsFile(f.dir.filePath(QStringLiteral("Tessaro.xml")));
+    QCOMPARE(written.projectName, QStringLiteral("Kept"));
+    QCOMPARE(written.language, QStringLiteral("English"));
+}
+
+void TestMainWindow::closeWithUnwritableSettings()
+{
+    // A folder where the settings file should be: the write fails, is reported, and the window closes.
+    Fixture f([](const QDir &d) { d.mkpath(QStringLiteral("Tessaro.xml")); });
+    f.window->close();
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.desktop.errors.size(), 1);
+    QVERIFY(f.desktop.errors.first().startsWith(QStringLiteral("The settings could not be saved.")));
+}
+
+void TestMainWindow::updateTimerRule_data()
+{
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<bool>("active");
+    // clang-format off
+    QTest::addRow("both on")       << QByteArray("<enable_internet>1</enable_internet><enable_update>1</enable_update>") << true;
+    QTest::addRow("internet only") << QByteArray("<enable_internet>1</enable_internet><enable_update>0</enable_update>") << false;
+    QTest::addRow("update only")   << QByteArray("<enable_internet>0</enable_internet><enable_update>1</enable_update>") << false;
+    // clang-format on
+}
+
+void TestMainWindow::updateTimerRule()
+{
+    QFETCH(QByteArray, flags);
+    QFETCH(bool, active);
+    Fixture f([&](const QDir &d) {
+        writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
+                  "<Conf_Settings><lastinternet>" + flags + "</lastinternet></Conf_Settings>");
+    });
+    QCOMPARE(f.window->Timer_Update.isActive(), active);
+    QCOMPARE(f.window->Timer_Update.interval(), 60000);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
