@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything with warnings as errors and the address and
+# undefined-behaviour sanitizers, and runs every test.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/install-deps.sh"
+build="$here/build-test"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_WERROR=ON -DTESSARO_SANITIZE=ON >/dev/null
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2
