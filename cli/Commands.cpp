@@ -1,5 +1,9 @@
 #include "cli/Commands.h"
 
+#include "comm/CommSettings.h"
+#include "comm/CommValidation.h"
+#include "image/ConfigImage.h"
+#include "shell/Workspace.h"
 #include "text/TextTable.h"
 
 #include <QFileInfo>
@@ -23,7 +27,9 @@ void err(const QString &text)
 
 int usage()
 {
-    err(QStringLiteral("usage: tessaro-cli texts [--language FILE]"));
+    err(QStringLiteral("usage: tessaro-cli texts [--language FILE]\n"
+                       "       tessaro-cli image CONFIG_DIR [-o FILE]\n"
+                       "       tessaro-cli check CONFIG_DIR"));
     return 2;
 }
 
@@ -46,6 +52,65 @@ int texts(const QStringList &args)
     return 0;
 }
 
+bool isConfigDir(const QString &dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    err(QStringLiteral("tessaro-cli: %1 is not a configuration folder").arg(dir));
+    return false;
+}
+
+int image(const QStringList &args)
+{
+    QString dir, output;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == u"-o" && i + 1 < args.size())
+            output = args.at(++i);
+        else if (dir.isEmpty() && !args.at(i).startsWith(u'-'))
+            dir = args.at(i);
+        else
+            return usage();
+    }
+    if (dir.isEmpty())
+        return usage();
+    if (!isConfigDir(dir))
+        return 1;
+    ImageBuilder builder;
+    const QString error = builder.Build_Image(joinPath(dir, QStringLiteral("ParGen.xml")),
+                                              joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    if (!error.isEmpty()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(error));
+        return 1;
+    }
+    const WriteResult written = output.isEmpty() ? builder.Write_Bank_File(dir) : builder.writeImage(output);
+    if (!written.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(written.error));
+        return 1;
+    }
+    return 0;
+}
+
+int check(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    const QString dir = args.first();
+    if (!isConfigDir(dir))
+        return 2;
+    TextTable table;
+    table.Load_Default_Lang();
+    const ParGenLoad load = loadParGenForEditor(joinPath(dir, QStringLiteral("ParGen.xml")));
+    if (!load.ok()) {
+        err(QStringLiteral("tessaro-cli: ParGen.xml: %1").arg(load.error));
+        return 2;
+    }
+    if (const std::optional<int> failed = Controllo_Dati(load.settings)) {
+        out((table[*failed] + u'\n').toUtf8());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &args)
@@ -55,6 +120,10 @@ int run(const QStringList &args)
     const QString command = args.first();
     if (command == u"texts")
         return texts(args.mid(1));
+    if (command == u"image")
+        return image(args.mid(1));
+    if (command == u"check")
+        return check(args.mid(1));
     return usage();
 }
 

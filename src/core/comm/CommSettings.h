@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/SaveFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace tessaro {
+
+// The communication settings of one configuration as the editor holds them: number and free texts
+// exactly as typed, list choices as 0-based positions.
+struct CommSettings
+{
+    std::array<QString, 4> ip{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")};
+    std::array<QString, 4> subnetMask{QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
+                                      QStringLiteral("0")};
+    std::array<QString, 4> gateway{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")};
+    bool gatewayEnabled = false;
+    QString nameOfStation = QStringLiteral("devicename1");
+    int snmpVersion = 3; // 1, 2 or 3
+    QString v3User;
+    int securityLevel = 0; // 0 "NoAuth NoPriv", 1 "Auth NoPriv", 2 "Auth Priv"
+    QString authPass;
+    int authMode = 0; // 0 "MD5", 1 "SHA"
+    QString privPass;
+    int privMode = 0; // 0 "DES", 1 "AES"
+    bool privHex = false;
+    int serial = 0;   // 0 "RS232", 1 "RS485"
+    int baudRate = 7; // index into baudRates(); 7 is 115200
+    int parity = 0;   // 0 "NONE", 1 "ODD", 2 "EVEN"
+    QString modbusId = QStringLiteral("10");
+    bool swapBytes = false;
+    QString contact;
+    QString location;
+    int mapType = 0; // 0 "Fixed Map", 1 "Dynamic Map (Recommended)"
+
+    bool operator==(const CommSettings &) const = default;
+};
+
+// The fixed lists of the editor; the SNMPv3 texts are what the file stores.
+const QStringList &securityLevelTexts();
+const QStringList &authModeTexts();
+const QStringList &privModeTexts();
+const QStringList &serialTexts();
+const QStringList &baudRateTexts();
+const QStringList &parityTexts();
+
+// The port element is written for every configuration with this fixed value.
+inline QString fixedPort() { return QStringLiteral("34964"); }
+
+// SNMPv3 list texts to list positions: trimmed, upper-cased, compared with fixed words.
+int Security_Level_Code(const QString &text);
+int Auth_Mode_Code(const QString &text);
+int Priv_Mode_Code(const QString &text);
+
+// Reading ParGen.xml for the editor: every element on its own, with the editor's fallbacks.
+struct ParGenLoad
+{
+    CommSettings settings;
+    QString error; // the parser's message and line when the file is not well-formed XML
+    bool ok() const { return error.isEmpty(); }
+};
+ParGenLoad readParGen(const QByteArray &xml);
+// A missing file gives the fallbacks. The map type is set to 1 before the editor shows the values.
+ParGenLoad loadParGenForEditor(const QString &path);
+
+// The document the editor writes: Par_Gen with its 33 elements, then the version comment.
+QByteArray parGenXml(const CommSettings &settings);
+WriteResult saveParGen(const CommSettings &settings, const QString &path);
+
+} // namespace tessaro

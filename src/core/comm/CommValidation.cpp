@@ -1,0 +1,65 @@
+#include "comm/CommValidation.h"
+
+#include "comm/CommSettings.h"
+#include "common/XmlUtil.h"
+
+namespace tessaro {
+
+namespace {
+
+bool inRange(const QString &text, int low, int high)
+{
+    const int v = readInt(text).value_or(-1); // text that is not a number counts as -1
+    return v >= low && v <= high;
+}
+
+} // namespace
+
+bool check_Hex_Privacy_Pass(const QString &text)
+{
+    for (QChar c : text) {
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+        if (!hex)
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> Controllo_Dati(const CommSettings &s)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!inRange(s.ip[i], 0, 255))
+            return 865 + i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!inRange(s.subnetMask[i], 0, 255))
+            return 869 + i;
+    }
+    if (s.gatewayEnabled) {
+        for (int i = 0; i < 4; ++i) {
+            if (!inRange(s.gateway[i], 0, 255))
+                return 873 + i;
+        }
+    }
+    if (s.snmpVersion == 3 && s.securityLevel >= 1 && s.authPass.trimmed().size() < 8)
+        return 1836;
+    if (s.snmpVersion == 3 && s.securityLevel == 2) {
+        const QString priv = s.privPass.trimmed();
+        if (s.privMode == 1 && s.privHex) {
+            if (priv.size() % 2 != 0)
+                return 1801;
+            if (!check_Hex_Privacy_Pass(priv))
+                return 1802;
+            // The image keeps at most 16 key bytes: more digits would be cut without a word.
+            if (priv.size() > 32)
+                return 1803;
+        } else if (priv.size() > 16) {
+            return 1803;
+        }
+    }
+    if (!inRange(s.modbusId, 1, 247))
+        return 177;
+    return std::nullopt;
+}
+
+} // namespace tessaro

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tessaro {
+
+struct CommSettings;
+
+// The editor's check on OK: the rules in their fixed order; answers the text number of the first
+// message, or nothing when every field is acceptable.
+std::optional<int> Controllo_Dati(const CommSettings &settings);
+
+// True when every character is 0-9, A-F or a-f (an empty text passes).
+bool check_Hex_Privacy_Pass(const QString &text);
+
+} // namespace tessaro

@@ -1,0 +1,44 @@
+#include "image/ConfigImage.h"
+
+#include "image/CommImage.h"
+#include "shell/Workspace.h"
+
+namespace tessaro {
+
+ImageBuilder::ImageBuilder() : ImageBuffer(ImageLayout::BufferSize, char(0)) {}
+
+QString bankFilePath(const QString &configFolder)
+{
+    return joinPath(joinPath(configFolder, QStringLiteral("bin")), QStringLiteral("bank.bin"));
+}
+
+QString ImageBuilder::Build_Image(const QString &parGenPath, const QString &snmpTrapPath)
+{
+    builtLength = 0;
+    parameters = Reset_Parameters();
+    Clear_SNMP_Tables(tables);
+    if (QString error = Read_Communication_Settings_File(parGenPath, parameters); !error.isEmpty())
+        return QStringLiteral("ParGen.xml: %1").arg(error);
+    // The fill sets counts and addresses that the general block and its checksum carry.
+    if (QString error = Fill_SNMP_Tables_File(snmpTrapPath, tables, parameters); !error.isEmpty())
+        return QStringLiteral("SNMP_Trap.xml: %1").arg(error);
+    ImageBuffer.fill(char(0));
+    int length = Write_General_Block(ImageBuffer, 0, ImageLayout::BufferSize - 1, parameters);
+    length = Save_SNMP_Tables(ImageBuffer, length, tables);
+    builtLength = length;
+    return {};
+}
+
+WriteResult ImageBuilder::writeImage(const QString &path) const
+{
+    if (builtLength != ImageLayout::ImageSize)
+        return {QStringLiteral("The configuration image has not been built.")};
+    return saveFileWhole(path, image());
+}
+
+WriteResult ImageBuilder::Write_Bank_File(const QString &configFolder) const
+{
+    return writeImage(bankFilePath(configFolder));
+}
+
+} // namespace tessaro

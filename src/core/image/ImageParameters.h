@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace tessaro {
+
+// Little-endian writers over a byte buffer; every write stays inside the buffer.
+void putU8(QByteArray &buf, qsizetype at, uint8_t v);
+void putU16(QByteArray &buf, qsizetype at, uint16_t v);
+void putU32(QByteArray &buf, qsizetype at, uint32_t v);
+// Fixed-width byte array: one byte per UTF-16 code unit (its low 8 bits), cut to the field, rest zero.
+template <std::size_t N> void putText(std::array<uint8_t, N> &field, const QString &text)
+{
+    field.fill(0);
+    for (std::size_t i = 0; i < N && i < std::size_t(text.size()); ++i)
+        field[i] = uint8_t(text.at(qsizetype(i)).unicode() & 0xFF);
+}
+
+// The record behind the general block: every parameter field with its width, in block order.
+struct ImageParameters
+{
+    uint32_t Serial_Baud_Rate = 9600;
+    uint16_t Serial_Data_Bits = 8;
+    uint16_t Serial_Parity = 0;
+    uint32_t Modbus_Id = 0;
+    std::array<uint8_t, 4> Ip_Address{};
+    std::array<uint8_t, 4> Subnet_Mask{};
+    std::array<uint8_t, 4> Gateway{};
+    uint32_t Serial_Baud_Rate_2 = 9600;
+    uint16_t Serial_Data_Bits_2 = 8;
+    uint16_t Serial_Parity_2 = 0;
+    uint8_t Serial_Options = 0;
+    uint32_t Nb_In = 0;
+    uint32_t Nb_Out = 0;
+    uint32_t SNMP_Read_Count = 0;
+    uint32_t SNMP_Write_Count = 0;
+    uint32_t SNMP_Read_Addr = 0;
+    uint32_t SNMP_Write_Addr = 0;
+    uint32_t Snmp_Options = 0;
+    std::array<uint8_t, 16> Name_Of_Station{};
+    std::array<uint8_t, 16> Snmp_Contact{};
+    std::array<uint8_t, 16> Snmp_Location{};
+    std::array<uint8_t, 20> Snmp_User{};
+    std::array<uint8_t, 16> Snmp_Auth_Pass{};
+    std::array<uint8_t, 16> Snmp_Priv_Pass{};
+    // The record's 132-byte tail, placed after the zero reserve: zero for this model.
+    std::array<uint8_t, 128> Tail{};
+    uint32_t Tail_Word = 0;
+};
+
+namespace ImageLayout {
+constexpr int GeneralBlockSize = 2048;
+constexpr int SnmpRecordSize = 48;
+constexpr int SnmpSlots = 256;
+constexpr int SnmpTableSize = SnmpRecordSize * SnmpSlots;  // 12288
+constexpr int SnmpBlockSize = 2 * SnmpTableSize;           // 24576
+constexpr int ImageSize = GeneralBlockSize + SnmpBlockSize; // 26624
+constexpr int BufferSize = 34816;
+constexpr uint32_t DeviceBase = 0x68000;
+constexpr uint32_t SnmpReadAddr = DeviceBase + GeneralBlockSize;    // 0x68800
+constexpr uint32_t SnmpWriteAddr = SnmpReadAddr + SnmpTableSize;    // 0x6B800
+} // namespace ImageLayout
+
+// Every field at its reset value.
+inline ImageParameters Reset_Parameters()
+{
+    return ImageParameters{};
+}
+
+// Writes the 2048-byte general block at `start` with its checksum; answers the position after it.
+// `highest` is the highest usable index of the buffer: a block that would not fit is not written.
+int Write_General_Block(QByteArray &buffer, int start, int highest, const ImageParameters &p);
+
+} // namespace tessaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "image/ImageParameters.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace tessaro {
+
+// One enabled SNMP row as the device keeps it: 48 bytes in the image.
+struct SNMPRecord
+{
+    uint16_t Position = 0;
+    uint16_t Bit = 0;
+    uint16_t NumBits = 0;
+    uint8_t Conversion = 0;
+    uint8_t Flags = 0; // bit 0 on change, bit 1 on command, bit 2 on timer, bit 3 Int
+    uint32_t Time = 0;
+    std::array<uint8_t, 16> Community{};
+    std::array<uint8_t, 16> Description{};
+    uint32_t IP = 0;
+
+    void writeTo(QByteArray &buffer, qsizetype at) const;
+};
+
+// The two tables of 256 slots; enabled rows are packed from slot 0 in file order.
+struct SnmpTables
+{
+    std::array<SNMPRecord, ImageLayout::SnmpSlots> SNMP_Read_Table{};
+    std::array<SNMPRecord, ImageLayout::SnmpSlots> SNMP_Write_Table{};
+    uint32_t SNMP_Read_Count = 0;
+    uint32_t SNMP_Write_Count = 0;
+};
+
+void Clear_SNMP_Tables(SnmpTables &tables);
+
+// Fills the tables from SNMP_Trap.xml content and sets the four values the general block carries.
+// Answers the parser's message when the content is not well-formed XML.
+QString Fill_SNMP_Tables(const QByteArray &xml, SnmpTables &tables, ImageParameters &p);
+// The same from a file; a missing file leaves both tables empty (the addresses are still set).
+QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p);
+
+// Writes the 256 read slots then the 256 write slots at `length`; answers length + 24576.
+int Save_SNMP_Tables(QByteArray &buffer, int length, const SnmpTables &tables);
+
+} // namespace tessaro

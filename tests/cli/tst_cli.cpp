@@ -1,0 +1,164 @@
+#include "text/TextTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void builtinTexts();
+    void withLanguage();
+    void unreadableLanguage_data();
+    void unreadableLanguage();
+    void image();
+    void imageFromMalformedSettings();
+    void check_data();
+    void check();
+
+private:
+    struct Run
+    {
+        int code;
+        QByteArray out, err;
+    };
+    Run cli(const QStringList &args);
+};
+
+TestCli::Run TestCli::cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TESSARO_CLI), args);
+    if (!p.waitForFinished(30000))
+        return {-1, {}, {}};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+void TestCli::builtinTexts()
+{
+    const Run r = cli({QStringLiteral("texts")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.count('\n'), 2100);
+    QVERIFY(r.out.startsWith("STR0 = Begin\n"));
+    QVERIFY(r.out.contains(QStringLiteral("STR9 = \u00b6None Configuration Opened \u00b6\n").toUtf8()));
+    TextTable builtin, read;
+    builtin.Load_Default_Lang();
+    read.Load_Default_Lang();
+    read.applyLangText(TextTable::decodeLangFile(r.out));
+    QCOMPARE(read.texts(), builtin.texts());
+}
+
+void TestCli::withLanguage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Italiano.lng"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBFSTR17 = Nuova configurazione\r\nSTR9 = \xC2\xB6Nessuna \xC2\xB6\r\n");
+    f.close();
+    const Run r = cli({QStringLiteral("texts"), QStringLiteral("--language"), path});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains("STR17 = Nuova configurazione\n"));
+    QVERIFY(r.out.contains(QStringLiteral("STR9 = \u00b6Nessuna \u00b6\n").toUtf8()));
+    QVERIFY(r.out.contains("STR18 = Open Configuration\n"));
+}
+
+void TestCli::unreadableLanguage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("missing") << QStringLiteral("no-such.lng");
+    QTest::addRow("a folder") << QStringLiteral(".");
+}
+
+void TestCli::unreadableLanguage()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const Run r = cli({QStringLiteral("texts"), QStringLiteral("--language"), dir.filePath(file)});
+    QVERIFY(r.code != 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.contains("cannot read language file"));
+}
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestCli::image()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>");
+    Run r = cli({QStringLiteral("image"), dir.path()});
+    QCOMPARE(r.code, 0);
+    const QByteArray bank = readFile(dir.filePath(QStringLiteral("bin/bank.bin")));
+    QCOMPARE(bank.size(), 26624);
+    QCOMPARE(bank.mid(456, 3), QByteArray("ops"));
+    const QString other = dir.filePath(QStringLiteral("copy.bin"));
+    r = cli({QStringLiteral("image"), dir.path(), QStringLiteral("-o"), other});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(readFile(other), bank);
+    r = cli({QStringLiteral("image"), dir.filePath(QStringLiteral("absent"))});
+    QVERIFY(r.code != 0);
+}
+
+void TestCli::imageFromMalformedSettings()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<a></b>");
+    const Run r = cli({QStringLiteral("image"), dir.path()});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains("ParGen.xml") && r.err.contains("line 2"), r.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bin/bank.bin"))));
+}
+
+void TestCli::check_data()
+{
+    QTest::addColumn<QByteArray>("parGen"); // empty: no file
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("output");
+    // clang-format off
+    QTest::addRow("no settings file")  << QByteArray() << 0 << QByteArray();
+    QTest::addRow("valid")             << QByteArray("<Par_Gen><PROFINET_IP1>10</PROFINET_IP1></Par_Gen>") << 0 << QByteArray();
+    QTest::addRow("bad IP3")           << QByteArray("<Par_Gen><PROFINET_IP3>256</PROFINET_IP3><PROFINET_SM1>x</PROFINET_SM1></Par_Gen>") << 1
+                                       << QByteArray("Error SNMP!! IP Address 3 must be between 0 and 255\n");
+    QTest::addRow("slave address empty") << QByteArray("<Par_Gen><MODBUS_SLAVE_IDDEVICE/></Par_Gen>") << 1
+                                       << QByteArray("Error Modbus Slave!! ID Device must be between 1 and 247\n");
+    QTest::addRow("malformed")         << QByteArray("<Par_Gen>") << 2 << QByteArray();
+    // clang-format on
+}
+
+void TestCli::check()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(int, code);
+    QFETCH(QByteArray, output);
+    QTemporaryDir dir;
+    if (!parGen.isEmpty())
+        writeFile(dir.filePath(QStringLiteral("ParGen.xml")), parGen);
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, output);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,233 @@
+#include "image/CommImage.h"
+#include "image/ConfigImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+using Checks = QList<std::pair<int, QByteArray>>; // offset in the image, expected bytes there
+
+class TestImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyConfiguration();
+    void parGenWithoutKnownElements();
+    void communicationFields_data();
+    void communicationFields();
+    void generalBlockChecksumCoversEveryByte();
+    void malformedParGenBuildsNothing();
+    void bankFile();
+    void bankFileUnwritable();
+
+private:
+    static QByteArray build(const QByteArray &parGenBody, bool withParGen = true);
+};
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint32_t u32(const QByteArray &b, int at)
+{
+    return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+} // namespace
+
+QByteArray TestImage::build(const QByteArray &parGenBody, bool withParGen)
+{
+    QTemporaryDir dir;
+    const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
+    if (withParGen)
+        writeFile(parGen, "<Par_Gen>" + parGenBody + "</Par_Gen>");
+    ImageBuilder builder;
+    const QString error = builder.Build_Image(parGen, dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    if (!error.isEmpty())
+        qWarning() << error;
+    return builder.image();
+}
+
+void TestImage::emptyConfiguration()
+{
+    const QByteArray image = build({}, false);
+    QCOMPARE(image.size(), 26624);
+    const QMap<int, uint8_t> nonZero{{0, 0x48},   {1, 0xE8},   {2, 0x01},   {12, 0x80},  {13, 0x25},
+                                     {16, 0x08},  {52, 0x10},  {53, 0x27},  {54, 0x11},  {55, 0x27},
+                                     {56, 0x11},  {57, 0x27},  {60, 0x80},  {61, 0x25},  {64, 0x08},
+                                     {131, 0xFF}, {425, 0x88}, {426, 0x06}, {429, 0xB8}, {430, 0x06},
+                                     {2044, 0x7D}, {2045, 0x05}};
+    for (int i = 0; i < image.size(); ++i)
+        QVERIFY2(uint8_t(image[i]) == nonZero.value(i, 0), qPrintable(QStringLiteral("offset %1").arg(i)));
+    QCOMPARE(u32(image, 2044), 1405u);
+}
+
+void TestImage::parGenWithoutKnownElements()
+{
+    const QByteArray image = build("<Unknown>1</Unknown>");
+    QCOMPARE(image.size(), 26624);
+    QCOMPARE(image.mid(40, 12), QByteArray::fromHex("c0a80005ffffff00ffffffff"));
+    QCOMPARE(image.mid(440, 16), QByteArray("devicename1").leftJustified(16, '\0'));
+    QCOMPARE(u32(image, 12), 115200u);
+    QCOMPARE(u32(image, 60), 115200u);
+    QCOMPARE(u32(image, 24), 1u);
+    QCOMPARE(uint8_t(image[97]), uint8_t(0x40));
+    QCOMPARE(u32(image, 116), 1024u);
+    QCOMPARE(u32(image, 120), 1024u);
+    QCOMPARE(u32(image, 432), 0u);
+    QCOMPARE(image.mid(2044, 4), QByteArray::fromHex("aa120000"));
+    QCOMPARE(image.mid(2048), QByteArray(24576, '\0'));
+}
+
+void TestImage::communicationFields_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<Checks>("checks");
+    const QByteArray v3AuthPriv = "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
+                                  "<SNMP_VER3_AUTHORITY_MODE>sha</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY_HEX>1</SNMP_VER3_PRIVACY_HEX>"
+                                  "<SNMP_VER3_PRIVACY>aB0c9</SNMP_VER3_PRIVACY><SNMP_VER3_USER>admin</SNMP_VER3_USER>"
+                                  "<SNMP_VER3_AUTHORITY>authphrase</SNMP_VER3_AUTHORITY>";
+    auto hex = [](const char *h) { return QByteArray::fromHex(h); };
+    // clang-format off
+    QTest::addRow("gateway off")          << QByteArray("<PROFINET_EN_GAT>0</PROFINET_EN_GAT><PROFINET_GAT1>10</PROFINET_GAT1><PROFINET_GAT2>0</PROFINET_GAT2><PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>")
+                                          << Checks{{48, hex("ffffffff")}};
+    QTest::addRow("gateway on")           << QByteArray("<PROFINET_EN_GAT>1</PROFINET_EN_GAT><PROFINET_GAT1>10</PROFINET_GAT1><PROFINET_GAT2>0</PROFINET_GAT2><PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>")
+                                          << Checks{{48, hex("0a000001")}};
+    QTest::addRow("gateway on, defaults") << QByteArray("<PROFINET_EN_GAT>1</PROFINET_EN_GAT>") << Checks{{48, hex("c0a80001")}};
+    QTest::addRow("IP1 300 keeps low 8")  << QByteArray("<PROFINET_IP1>300</PROFINET_IP1>") << Checks{{40, hex("2c")}};
+    QTest::addRow("IP1 abc falls back")   << QByteArray("<PROFINET_IP1>abc</PROFINET_IP1>") << Checks{{40, hex("c0")}};
+    QTest::addRow("AES hex privacy")      << v3AuthPriv + "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>"
+                                          << Checks{{432, hex("b4020000")}, {524, hex("ab0c").leftJustified(16, '\0')},
+                                                    {488, QByteArray("admin").leftJustified(20, '\0')}, {508, QByteArray("authphrase").leftJustified(16, '\0')}};
+    QTest::addRow("DES ignores hex flag") << v3AuthPriv + "<SNMP_VER3_PRIVACY_MODE>DES</SNMP_VER3_PRIVACY_MODE>"
+                                          << Checks{{432, hex("b4010000")}, {524, QByteArray("aB0c9").leftJustified(16, '\0')}};
+    QTest::addRow("hex pair not hex")     << QByteArray(v3AuthPriv).replace("aB0c9", "zz01") + "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>"
+                                          << Checks{{524, hex("0001").leftJustified(16, '\0')}};
+    QTest::addRow("hex key kept to 16")   << QByteArray(v3AuthPriv).replace("aB0c9", QByteArray(40, '1')) + "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>"
+                                          << Checks{{524, QByteArray(16, '\x11')}, {540, QByteArray(4, '\0')}};
+    QTest::addRow("version 3 off")        << QByteArray(v3AuthPriv).replace("<SNMP_VERSION3>1", "<SNMP_VERSION3>0")
+                                          << Checks{{432, hex("00000000")}, {488, QByteArray(52, '\0')}};
+    QTest::addRow("Auth NoPriv, MD5")     << QByteArray(v3AuthPriv).replace("Auth Priv", "Auth NoPriv").replace(">sha<", ">MD5<")
+                                          << Checks{{432, hex("54000000")}, {524, QByteArray(16, '\0')}};
+    QTest::addRow("versions independent") << QByteArray("<SNMP_VERSION1>1</SNMP_VERSION1><SNMP_VERSION2>1</SNMP_VERSION2>") << Checks{{432, hex("03000000")}};
+    QTest::addRow("baud index 12")        << QByteArray("<MODBUS_SLAVE_BAUDRATE>12</MODBUS_SLAVE_BAUDRATE>") << Checks{{12, hex("80250000")}, {60, hex("80250000")}};
+    QTest::addRow("baud index -1")        << QByteArray("<MODBUS_SLAVE_BAUDRATE>-1</MODBUS_SLAVE_BAUDRATE>") << Checks{{12, hex("80250000")}};
+    QTest::addRow("baud text x")          << QByteArray("<MODBUS_SLAVE_BAUDRATE>x</MODBUS_SLAVE_BAUDRATE>") << Checks{{12, hex("00c20100")}, {60, hex("00c20100")}};
+    QTest::addRow("baud index 9")         << QByteArray("<MODBUS_SLAVE_BAUDRATE>9</MODBUS_SLAVE_BAUDRATE>") << Checks{{12, hex("00080700")}};
+    QTest::addRow("parity even")          << QByteArray("<MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY>") << Checks{{18, hex("0200")}, {66, hex("0200")}};
+    QTest::addRow("RS485 and swap")       << QByteArray("<MODBUS_SLAVE_SERIAL>1</MODBUS_SLAVE_SERIAL><MODBUS_SLAVE_SWAPBYTES>1</MODBUS_SLAVE_SWAPBYTES>") << Checks{{97, hex("48")}};
+    QTest::addRow("RS232 and swap")       << QByteArray("<MODBUS_SLAVE_SERIAL>0</MODBUS_SLAVE_SERIAL><MODBUS_SLAVE_SWAPBYTES>1</MODBUS_SLAVE_SWAPBYTES>") << Checks{{97, hex("49")}};
+    QTest::addRow("slave address 247")    << QByteArray("<MODBUS_SLAVE_IDDEVICE>247</MODBUS_SLAVE_IDDEVICE>") << Checks{{24, hex("f7000000")}};
+    QTest::addRow("euro sign in location")<< QByteArray("<SNMP_Location>\xe2\x82\xac</SNMP_Location>") << Checks{{472, hex("ac00")}};
+    QTest::addRow("contact fills field")  << QByteArray("<SNMP_Contact>0123456789abcdef</SNMP_Contact><SNMP_Location>L</SNMP_Location>")
+                                          << Checks{{456, QByteArray("0123456789abcdefL")}};
+    QTest::addRow("long name cut")        << QByteArray("<PROFINET_NAME_STA>abcdefghijklmnopqrstuvwxyz</PROFINET_NAME_STA>")
+                                          << Checks{{440, QByteArray("abcdefghijklmnop")}, {456, QByteArray(16, '\0')}};
+    QTest::addRow("empty name stays empty") << QByteArray("<PROFINET_NAME_STA/>") << Checks{{440, QByteArray(16, '\0')}};
+    QTest::addRow("long user cut at 20")  << QByteArray("<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>") + QByteArray(30, 'u') + "</SNMP_VER3_USER>"
+                                          << Checks{{488, QByteArray(20, 'u')}, {508, QByteArray(16, '\0')}};
+    // clang-format on
+}
+
+void TestImage::communicationFields()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(Checks, checks);
+    const QByteArray image = build(body);
+    QCOMPARE(image.size(), 26624);
+    for (const auto &[offset, bytes] : checks)
+        QCOMPARE(image.mid(offset, bytes.size()).toHex(' '), bytes.toHex(' '));
+}
+
+void TestImage::generalBlockChecksumCoversEveryByte()
+{
+    ImageParameters p = Reset_Parameters();
+    p.Tail.fill(0xFF);
+    p.Tail_Word = 0x01020304;
+    QByteArray buffer(ImageLayout::BufferSize, '\x55');
+    QCOMPARE(Write_General_Block(buffer, 0, ImageLayout::BufferSize - 1, p), 2048);
+    // The zero reserve is written, the tail follows it.
+    QCOMPARE(buffer.mid(712, 1200), QByteArray(1200, '\0'));
+    QCOMPARE(buffer.mid(1912, 128), QByteArray(128, '\xFF'));
+    QCOMPARE(u32(buffer, 2040), 0x01020304u);
+    uint32_t sum = 0;
+    for (int i = 0; i < 2044; ++i)
+        sum += uint8_t(buffer[i]);
+    QCOMPARE(u32(buffer, 2044), sum);
+    QCOMPARE(uint8_t(buffer[2048]), uint8_t(0x55));
+    // A block that would not fit below the highest index is not written.
+    QCOMPARE(Write_General_Block(buffer, 34000, ImageLayout::BufferSize - 1, p), 34000);
+}
+
+void TestImage::malformedParGenBuildsNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    const QString bank = dir.filePath(QStringLiteral("bin/bank.bin"));
+    writeFile(bank, "earlier image");
+    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<PROFINET_IP1>\n</Par_Gen>");
+    ImageBuilder builder;
+    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    QVERIFY(error.startsWith(QStringLiteral("ParGen.xml: ")));
+    QVERIFY2(error.contains(QStringLiteral("line 3")), qPrintable(error));
+    QCOMPARE(builder.image().size(), 0);
+    QVERIFY(!builder.Write_Bank_File(dir.path()).ok());
+    QCOMPARE(readFile(bank), QByteArray("earlier image"));
+}
+
+void TestImage::bankFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    const QString bank = dir.filePath(QStringLiteral("bin/bank.bin"));
+    writeFile(bank, QByteArray(40000, 'x'));
+    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>");
+    QByteArray first;
+    for (int run = 0; run < 2; ++run) {
+        ImageBuilder builder;
+        QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
+        QVERIFY(builder.Write_Bank_File(dir.path()).ok());
+        const QByteArray written = readFile(bank);
+        QCOMPARE(written.size(), 26624);
+        QCOMPARE(written, builder.image());
+        if (run == 0)
+            first = written;
+        else
+            QCOMPARE(written, first);
+    }
+    // A changed setting changes the general block and its checksum, not the tables block.
+    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops2</SNMP_Contact></Par_Gen>");
+    ImageBuilder builder;
+    QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
+    QVERIFY(builder.image().left(2048) != first.left(2048));
+    QVERIFY(builder.image().mid(2044, 4) != first.mid(2044, 4));
+    QCOMPARE(builder.image().mid(2048), first.mid(2048));
+}
+
+void TestImage::bankFileUnwritable()
+{
+    QTemporaryDir dir; // no bin folder
+    ImageBuilder builder;
+    QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
+    const WriteResult r = builder.Write_Bank_File(dir.path());
+    QVERIFY(!r.ok());
+    QVERIFY(r.error.contains(QStringLiteral("bank.bin")));
+}
+
+QTEST_APPLESS_MAIN(TestImage)
+#include "tst_image.moc"
