@@ -1,6 +1,8 @@
-// Building and writing the configuration image of a full configuration.
+// A full configuration (256 enabled rows in each SNMP table): load, validate, MIB, image.
 #include "comm/CommSettings.h"
 #include "image/ConfigImage.h"
+#include "snmp/AccessValidation.h"
+#include "snmp/MibWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +15,9 @@ class BenchImage : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void loadAccessTable();
+    void validateAccessTable();
+    void writeMib();
     void buildImage();
     void buildAndWriteBankFile();
 
@@ -34,6 +39,44 @@ void BenchImage::initTestCase()
     s.privPass = QStringLiteral("00112233445566778899aabbccddeeff");
     s.contact = QStringLiteral("operations");
     QVERIFY(saveParGen(s, m_parGen).ok());
+
+    AccessTable t;
+    for (int i = 0; i < SnmpRows; ++i) {
+        SNMPReadRow &r = t.read[std::size_t(i)];
+        r = {QStringLiteral("Y"), QStringLiteral("Public"), QStringLiteral("Int"), QStringLiteral("Y"),
+             QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("5000"), QString::number(i * 4),
+             QStringLiteral("0"), QStringLiteral("32"), QStringLiteral("read%1").arg(i),
+             QStringLiteral("192.168.1.125"), QStringLiteral("None"), QStringLiteral("measured value")};
+        SNMPWriteRow &w = t.write[std::size_t(i)];
+        w = {QStringLiteral("Y"), QStringLiteral("Private"), QStringLiteral("String"), QString::number(i * 4),
+             QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("write%1").arg(i), QStringLiteral("None"),
+             QStringLiteral("set point")};
+    }
+    QVERIFY(saveAccessTable(t, m_snmpTrap).ok());
+    QVERIFY(!Controllo_dati(t));
+}
+
+void BenchImage::loadAccessTable()
+{
+    QBENCHMARK {
+        QVERIFY(loadAccessTableForEditor(m_snmpTrap).ok());
+    }
+}
+
+void BenchImage::validateAccessTable()
+{
+    const AccessTable t = loadAccessTableForEditor(m_snmpTrap).table;
+    QBENCHMARK {
+        QVERIFY(!Controllo_dati(t));
+    }
+}
+
+void BenchImage::writeMib()
+{
+    const QString path = m_dir.filePath(QStringLiteral("GATEWAY.mib"));
+    QBENCHMARK {
+        QVERIFY(Write_MIB_File(path, Read_SNMP_List(loadSnmpTrapFile(m_snmpTrap))).ok());
+    }
 }
 
 void BenchImage::buildImage()

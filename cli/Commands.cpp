@@ -3,6 +3,8 @@
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
 #include "image/ConfigImage.h"
+#include "snmp/AccessValidation.h"
+#include "snmp/MibWriter.h"
 #include "shell/Workspace.h"
 #include "text/TextTable.h"
 
@@ -29,6 +31,7 @@ int usage()
 {
     err(QStringLiteral("usage: tessaro-cli texts [--language FILE]\n"
                        "       tessaro-cli image CONFIG_DIR [-o FILE]\n"
+                       "       tessaro-cli mib CONFIG_DIR -o FILE\n"
                        "       tessaro-cli check CONFIG_DIR"));
     return 2;
 }
@@ -108,6 +111,34 @@ int check(const QStringList &args)
         out((table[*failed] + u'\n').toUtf8());
         return 1;
     }
+    const AccessTableLoad access = loadAccessTableForEditor(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    if (!access.ok()) {
+        err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(access.error));
+        return 2;
+    }
+    if (const std::optional<AccessFailure> failed = Controllo_dati(access.table)) {
+        out((accessFailureMessage(table, *failed) + u'\n').toUtf8());
+        return 1;
+    }
+    return 0;
+}
+
+int mib(const QStringList &args)
+{
+    if (args.size() != 3 || args.at(1) != u"-o")
+        return usage();
+    const QString dir = args.at(0);
+    if (!isConfigDir(dir))
+        return 1;
+    const SnmpTrapFile file = loadSnmpTrapFile(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    if (!file.ok()) {
+        err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(file.error));
+        return 1;
+    }
+    if (const WriteResult r = Write_MIB_File(args.at(2), Read_SNMP_List(file)); !r.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(r.error));
+        return 1;
+    }
     return 0;
 }
 
@@ -122,6 +153,8 @@ int run(const QStringList &args)
         return texts(args.mid(1));
     if (command == u"image")
         return image(args.mid(1));
+    if (command == u"mib")
+        return mib(args.mid(1));
     if (command == u"check")
         return check(args.mid(1));
     return usage();

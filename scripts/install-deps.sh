@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building and testing the configurator needs on Debian 12.
+# Installs what building the configurator needs on Debian 12; with --test also what the tests need
+# (net-snmp's tools and, through npm, the base SMI modules that the MIB loading test reads).
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core xauth xvfb)
+here="$(cd "$(dirname "$0")/.." && pwd)"
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+if [ "${1:-}" = "--test" ]; then
+    packages+=(snmp)
+    command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -11,4 +17,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "${1:-}" = "--test" ] && [ ! -f "$here/tests/mibs/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib" ]; then
+    (cd "$here/tests/mibs" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 fi

@@ -3,7 +3,7 @@
 # undefined-behaviour sanitizers, and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --test
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_WERROR=ON -DTESSARO_SANITIZE=ON >/dev/null
 cmake --build "$build"

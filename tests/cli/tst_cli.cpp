@@ -20,6 +20,9 @@ private slots:
     void imageFromMalformedSettings();
     void check_data();
     void check();
+    void checkAccessTable_data();
+    void checkAccessTable();
+    void mib();
 
 private:
     struct Run
@@ -158,6 +161,52 @@ void TestCli::check()
     const Run r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, output);
+}
+
+void TestCli::checkAccessTable_data()
+{
+    QTest::addColumn<QByteArray>("snmpTrap");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("output");
+    const QByteArray good = "<row Enable=\"Y\" Community_Name=\"Public\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
+                            "Description=\"temp1\" IP_Address=\"10.0.0.1\"/>";
+    // clang-format off
+    QTest::addRow("valid")           << "<SNMP_Trap><SNMP_Trap_Read>" + good + "</SNMP_Trap_Read></SNMP_Trap>" << 0 << QByteArray();
+    QTest::addRow("row 2 bad type")  << "<SNMP_Trap><SNMP_Trap_Read>" + good + QByteArray(good).replace("temp1", "temp2").replace("\"Int\"", "\"\"") +
+                                        "</SNMP_Trap_Read></SNMP_Trap>" << 1 << QByteArray("Error row 2!! [SNMP Read] Type must be selected\n");
+    QTest::addRow("duplicates")      << "<SNMP_Trap><SNMP_Trap_Read>" + good + good + "</SNMP_Trap_Read></SNMP_Trap>" << 1
+                                     << QByteArray("Error!! The Descriptions must be all differents\n");
+    QTest::addRow("malformed")       << QByteArray("<SNMP_Trap>") << 2 << QByteArray();
+    // clang-format on
+}
+
+void TestCli::checkAccessTable()
+{
+    QFETCH(QByteArray, snmpTrap);
+    QFETCH(int, code);
+    QFETCH(QByteArray, output);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), snmpTrap);
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, output);
+}
+
+void TestCli::mib()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")),
+              "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"Int\" Description=\"temp1\"/></SNMP_Trap_Read></SNMP_Trap>");
+    const QString out = dir.filePath(QStringLiteral("out.mib"));
+    QCOMPARE(cli({QStringLiteral("mib"), dir.path(), QStringLiteral("-o"), out}).code, 0);
+    const QByteArray text = readFile(out);
+    QVERIFY(text.startsWith("GATEWAY DEFINITIONS ::= BEGIN\r\n"));
+    QVERIFY(text.contains("temp1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp1\" ::= { bufferinval 1 }\r\n"));
+    // Without a table file the MIB holds the fixed part only.
+    QTemporaryDir empty;
+    QCOMPARE(cli({QStringLiteral("mib"), empty.path(), QStringLiteral("-o"), out}).code, 0);
+    QVERIFY(!readFile(out).contains("bufferinval 1 }"));
+    QVERIFY(cli({QStringLiteral("mib"), empty.path()}).code != 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,6 +1,7 @@
 #include "image/SnmpTables.h"
 
-#include <QFile>
+#include "common/XmlUtil.h"
+#include "snmp/TextGrid.h"
 
 namespace tessaro {
 
@@ -24,24 +25,77 @@ void Clear_SNMP_Tables(SnmpTables &tables)
     tables = SnmpTables{};
 }
 
-QString Fill_SNMP_Tables(const QByteArray &, SnmpTables &tables, ImageParameters &p)
+namespace {
+
+uint16_t low16(const RawRow &row, const char *name, uint16_t fallback, uint16_t missing)
 {
-    tables.SNMP_Read_Count = tables.SNMP_Write_Count = 0;
-    p.SNMP_Read_Addr = ImageLayout::SnmpReadAddr;
-    p.SNMP_Write_Addr = ImageLayout::SnmpWriteAddr;
+    const auto it = row.constFind(QString::fromLatin1(name));
+    if (it == row.cend())
+        return missing;
+    return uint16_t(readInt(*it).value_or(fallback));
+}
+
+SNMPRecord recordOf(const RawRow &row, bool readTable)
+{
+    SNMPRecord r;
+    putText(r.Community, row.value(QStringLiteral("Community_Name")));
+    auto yes = [&](const char *name) { return row.value(QString::fromLatin1(name)).toUpper() == u"Y"; };
+    if (rowIsInt(row))
+        r.Flags |= 0x08;
+    if (readTable) {
+        if (yes("On_Change"))
+            r.Flags |= 0x01;
+        if (yes("On_Command"))
+            r.Flags |= 0x02;
+        if (yes("On_Timer"))
+            r.Flags |= 0x04;
+        r.Time = uint32_t(readInt(row.value(QStringLiteral("Time"))).value_or(0));
+    }
+    r.Position = low16(row, "Position", 0, 0);
+    r.Bit = low16(row, "Bit", 0, 0);
+    r.NumBits = low16(row, "NumBits", 1, 0); // not a number gives 1, a missing attribute 0
+    if (!(r.Flags & 0x08))
+        r.NumBits = uint16_t(r.NumBits * 8); // String sizes are in bytes
+    putText(r.Description, row.value(QStringLiteral("Description")));
+    if (readTable) {
+        const IpOctets ip = Str_To_IP(row.value(QStringLiteral("IP_Address")));
+        r.IP = uint32_t(ip.octets[0]) << 24 | uint32_t(ip.octets[1]) << 16 | uint32_t(ip.octets[2]) << 8 | ip.octets[3];
+    }
+    return r;
+}
+
+template <std::size_t N>
+uint32_t pack(std::array<SNMPRecord, N> &table, const QList<RawRow> &rows, bool readTable)
+{
+    uint32_t count = 0;
+    for (const RawRow &row : rows) {
+        if (count >= N)
+            break; // a surplus of enabled rows has no slot
+        if (rowEnabled(row))
+            table[count++] = recordOf(row, readTable);
+    }
+    return count;
+}
+
+} // namespace
+
+void Fill_SNMP_Tables(const SnmpTrapFile &file, SnmpTables &tables, ImageParameters &p)
+{
+    tables.SNMP_Read_Count = pack(tables.SNMP_Read_Table, file.read, true);
+    tables.SNMP_Write_Count = pack(tables.SNMP_Write_Table, file.write, false);
     p.SNMP_Read_Count = tables.SNMP_Read_Count;
     p.SNMP_Write_Count = tables.SNMP_Write_Count;
-    return {};
+    p.SNMP_Read_Addr = ImageLayout::SnmpReadAddr;
+    p.SNMP_Write_Addr = ImageLayout::SnmpWriteAddr;
 }
 
 QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p)
 {
-    QFile f(path);
-    if (!f.exists())
-        return Fill_SNMP_Tables(QByteArray("<SNMP_Trap/>"), tables, p);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
-    return Fill_SNMP_Tables(f.readAll(), tables, p);
+    const SnmpTrapFile file = loadSnmpTrapFile(path);
+    if (!file.ok())
+        return file.error;
+    Fill_SNMP_Tables(file, tables, p);
+    return {};
 }
 
 int Save_SNMP_Tables(QByteArray &buffer, int length, const SnmpTables &tables)

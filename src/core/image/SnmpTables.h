@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/ImageParameters.h"
+#include "snmp/AccessTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,9 +37,9 @@ struct SnmpTables
 
 void Clear_SNMP_Tables(SnmpTables &tables);
 
-// Fills the tables from SNMP_Trap.xml content and sets the four values the general block carries.
-// Answers the parser's message when the content is not well-formed XML.
-QString Fill_SNMP_Tables(const QByteArray &xml, SnmpTables &tables, ImageParameters &p);
+// Packs the enabled rows of SNMP_Trap.xml into the slots and sets the four values the general block
+// carries (the two table addresses also for an empty file).
+void Fill_SNMP_Tables(const SnmpTrapFile &file, SnmpTables &tables, ImageParameters &p);
 // The same from a file; a missing file leaves both tables empty (the addresses are still set).
 QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p);
 

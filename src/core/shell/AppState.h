@@ -28,6 +28,8 @@ public:
     AppSettings settings;
     TextTable texts;
     ActiveConfiguration configuration;
+    // The data cells of the last row copied in any table editor; kept until the configurator ends.
+    QStringList Row_Clipboard;
 };
 
 } // namespace tessaro

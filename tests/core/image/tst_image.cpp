@@ -22,9 +22,15 @@ private slots:
     void malformedParGenBuildsNothing();
     void bankFile();
     void bankFileUnwritable();
+    void snmpRecords_data();
+    void snmpRecords();
+    void snmpPacking();
+    void snmpSurplusRowsHaveNoSlot();
+    void malformedSnmpTrapBuildsNothing();
 
 private:
     static QByteArray build(const QByteArray &parGenBody, bool withParGen = true);
+    static QByteArray buildSnmp(const QByteArray &snmpTrap);
 };
 
 namespace {
@@ -58,6 +64,18 @@ QByteArray TestImage::build(const QByteArray &parGenBody, bool withParGen)
         writeFile(parGen, "<Par_Gen>" + parGenBody + "</Par_Gen>");
     ImageBuilder builder;
     const QString error = builder.Build_Image(parGen, dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    if (!error.isEmpty())
+        qWarning() << error;
+    return builder.image();
+}
+
+QByteArray TestImage::buildSnmp(const QByteArray &snmpTrap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SNMP_Trap.xml"));
+    writeFile(path, snmpTrap);
+    ImageBuilder builder;
+    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), path);
     if (!error.isEmpty())
         qWarning() << error;
     return builder.image();
@@ -227,6 +245,104 @@ void TestImage::bankFileUnwritable()
     const WriteResult r = builder.Write_Bank_File(dir.path());
     QVERIFY(!r.ok());
     QVERIFY(r.error.contains(QStringLiteral("bank.bin")));
+}
+
+void TestImage::snmpRecords_data()
+{
+    QTest::addColumn<QByteArray>("readRow");  // attributes of one enabled read row
+    QTest::addColumn<QByteArray>("writeRow"); // attributes of one enabled write row
+    QTest::addColumn<QByteArray>("readRecord");
+    QTest::addColumn<QByteArray>("writeRecord");
+    auto record = [](const char *head, const QByteArray &community, const QByteArray &description, const char *ip) {
+        return QByteArray::fromHex(head) + community.leftJustified(16, '\0') + description.leftJustified(16, '\0') +
+               QByteArray::fromHex(ip);
+    };
+    // clang-format off
+    QTest::addRow("string of 4 bytes on timer")
+        << QByteArray("Type=\"String\" Position=\"10\" Bit=\"0\" NumBits=\"4\" On_Timer=\"Y\" Time=\"5000\" Community_Name=\"Public\" Description=\"temp1\" IP_Address=\"192.168.1.125\"")
+        << QByteArray("Type=\"Int\" Position=\"1023\" Bit=\"7\" NumBits=\"64\" Community_Name=\"Private\" Description=\"setp1\" On_Change=\"Y\" Time=\"9\" IP_Address=\"1.2.3.4\"")
+        << record("0a00000020000004 88130000", "Public", "temp1", "7d01a8c0")
+        << record("ff0307004000000800000000", "Private", "setp1", "00000000");
+    QTest::addRow("int, change and timer")
+        << QByteArray("Type=\"INT\" On_Change=\"y\" On_Timer=\"Y\" NumBits=\"16\"")
+        << QByteArray("Type=\"String\" NumBits=\"x\"")
+        << record("000000001000000d00000000", "", "", "00000000")
+        << record("000000000800000000000000", "", "", "00000000");
+    QTest::addRow("all three triggers")
+        << QByteArray("Type=\"Int\" On_Change=\"Y\" On_Command=\"Y\" On_Timer=\"Y\" Time=\"soon\" NumBits=\"1\"")
+        << QByteArray("Type=\"Int\"")
+        << record("000000000100000f00000000", "", "", "00000000")
+        << record("000000000000000800000000", "", "", "00000000");
+    QTest::addRow("15 and 20 character names")
+        << QByteArray("Community_Name=\"abcdefghijklmno\" Description=\"abcdefghijklmnopqrst\" IP_Address=\"1.2.3\"")
+        << QByteArray("Community_Name=\"\xe2\x82\xac\"")
+        << record("000000000000000000000000", "abcdefghijklmno", "abcdefghijklmnop", "03000201")
+        << record("000000000000000000000000", "\xac", "", "00000000");
+    QTest::addRow("position keeps low 16 bits")
+        << QByteArray("Position=\"65537\" Bit=\"-1\" NumBits=\"8193\"")
+        << QByteArray("Position=\"2\"")
+        << record("0100ffff0800000000000000", "", "", "00000000")
+        << record("020000000000000000000000", "", "", "00000000");
+    // clang-format on
+}
+
+void TestImage::snmpRecords()
+{
+    QFETCH(QByteArray, readRow);
+    QFETCH(QByteArray, writeRow);
+    QFETCH(QByteArray, readRecord);
+    QFETCH(QByteArray, writeRecord);
+    const QByteArray image = buildSnmp("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" " + readRow +
+                                       "/></SNMP_Trap_Read><SNMP_Trap_Write><row Enable=\"Y\" " + writeRow +
+                                       "/></SNMP_Trap_Write></SNMP_Trap>");
+    QCOMPARE(image.size(), 26624);
+    QCOMPARE(image.mid(2048, 48).toHex(' '), readRecord.toHex(' '));
+    QCOMPARE(image.mid(14336, 48).toHex(' '), writeRecord.toHex(' '));
+    QCOMPARE(image.mid(416, 16), QByteArray::fromHex("010000000100000000880600 00b80600"));
+}
+
+void TestImage::snmpPacking()
+{
+    const QByteArray image = buildSnmp("<SNMP_Trap><SNMP_Trap_Read>"
+                                       "<row Enable=\"Y\" Community_Name=\"one\"/>"
+                                       "<row Enable=\"N\" Community_Name=\"two\"/>"
+                                       "<row Community_Name=\"missing enable\"/>"
+                                       "<row Enable=\"y\" Community_Name=\"three\"/>"
+                                       "</SNMP_Trap_Read><SNMP_Trap_Write>"
+                                       "<row Enable=\"N\" Community_Name=\"w\"/>"
+                                       "</SNMP_Trap_Write></SNMP_Trap><!--SW_VERSION = 1.202-->");
+    QCOMPARE(u32(image, 416), 2u);
+    QCOMPARE(u32(image, 420), 0u);
+    QCOMPARE(image.mid(2048 + 12, 3), QByteArray("one"));
+    QCOMPARE(image.mid(2048 + 48 + 12, 5), QByteArray("three"));
+    QCOMPARE(image.mid(2048 + 96, 26624 - 2048 - 96), QByteArray(26624 - 2048 - 96, '\0'));
+    // An empty table file: addresses set, no slot used.
+    const QByteArray empty = buildSnmp("<SNMP_Trap><SNMP_Trap_Read/><SNMP_Trap_Write/></SNMP_Trap>");
+    QCOMPARE(empty.mid(416, 16), QByteArray::fromHex("00000000000000000088060000b80600"));
+    QCOMPARE(empty.mid(2048), QByteArray(24576, '\0'));
+}
+
+void TestImage::snmpSurplusRowsHaveNoSlot()
+{
+    QByteArray xml = "<SNMP_Trap><SNMP_Trap_Read>";
+    for (int i = 0; i < 300; ++i)
+        xml += "<row Enable=\"Y\" Community_Name=\"c" + QByteArray::number(i) + "\"/>";
+    xml += "</SNMP_Trap_Read></SNMP_Trap>";
+    const QByteArray image = buildSnmp(xml);
+    QCOMPARE(image.size(), 26624);
+    QCOMPARE(u32(image, 416), 256u);
+    QCOMPARE(image.mid(2048 + 255 * 48 + 12, 4), QByteArray("c255"));
+    QCOMPARE(image.mid(14336), QByteArray(12288, '\0'));
+}
+
+void TestImage::malformedSnmpTrapBuildsNothing()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), "<SNMP_Trap><SNMP_Trap_Read>");
+    ImageBuilder builder;
+    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    QVERIFY(error.startsWith(QStringLiteral("SNMP_Trap.xml: ")));
+    QCOMPARE(builder.image().size(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestImage)

@@ -1,0 +1,193 @@
+#include "snmp/AccessTable.h"
+
+#include "common/XmlUtil.h"
+
+#include <QDomNamedNodeMap>
+#include <QFile>
+#include <QXmlStreamWriter>
+
+namespace tessaro {
+
+namespace {
+
+using ReadField = QString SNMPReadRow::*;
+using WriteField = QString SNMPWriteRow::*;
+
+constexpr ReadField kReadFields[SNMPReadRow::FieldCount] = {
+    &SNMPReadRow::Enable,      &SNMPReadRow::Community_Name, &SNMPReadRow::Type,     &SNMPReadRow::On_Change,
+    &SNMPReadRow::On_Command,  &SNMPReadRow::On_Timer,       &SNMPReadRow::Time,     &SNMPReadRow::Position,
+    &SNMPReadRow::Bit,         &SNMPReadRow::NumBits,        &SNMPReadRow::Description, &SNMPReadRow::IP_Address,
+    &SNMPReadRow::Conversion,  &SNMPReadRow::Mnemonic};
+constexpr WriteField kWriteFields[SNMPWriteRow::FieldCount] = {
+    &SNMPWriteRow::Enable,   &SNMPWriteRow::Community_Name, &SNMPWriteRow::Type,
+    &SNMPWriteRow::Position, &SNMPWriteRow::Bit,            &SNMPWriteRow::NumBits,
+    &SNMPWriteRow::Description, &SNMPWriteRow::Conversion,  &SNMPWriteRow::Mnemonic};
+
+QString loadDefault(const QString &attribute)
+{
+    if (attribute == u"Enable")
+        return QStringLiteral("Y");
+    if (attribute == u"On_Change" || attribute == u"On_Command" || attribute == u"On_Timer")
+        return QStringLiteral("N");
+    if (attribute == u"Conversion")
+        return QStringLiteral("None");
+    return {};
+}
+
+QList<RawRow> readRows(const QDomNode &root, const QString &tableName)
+{
+    QList<RawRow> rows;
+    const QDomElement table = root.firstChildElement(tableName);
+    for (QDomElement e = table.firstChildElement(); !e.isNull() && rows.size() < SnmpRows;
+         e = e.nextSiblingElement()) {
+        RawRow row;
+        const QDomNamedNodeMap attrs = e.attributes();
+        for (int i = 0; i < attrs.count(); ++i) {
+            const QDomAttr a = attrs.item(i).toAttr();
+            row.insert(a.name(), a.value());
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+template <typename Row, std::size_t N>
+void fillRows(std::array<Row, SnmpRows> &rows, const QList<RawRow> &raw)
+{
+    const QStringList &names = Row::attributes();
+    for (qsizetype k = 0; k < raw.size() && k < SnmpRows; ++k) {
+        for (int i = 0; i < Row::FieldCount; ++i) {
+            const auto it = raw.at(k).constFind(names.at(i));
+            rows[std::size_t(k)].field(i) = it != raw.at(k).cend() ? *it : loadDefault(names.at(i));
+        }
+    }
+}
+
+// Attributes are written in the order of the row's fields, which a DOM would not keep.
+template <typename Row>
+void writeRows(QXmlStreamWriter &xml, const QString &tableName, const std::array<Row, SnmpRows> &rows)
+{
+    const QStringList &names = Row::attributes();
+    xml.writeStartElement(tableName);
+    for (const Row &row : rows) {
+        if (row.Community_Name.trimmed().isEmpty())
+            break;
+        xml.writeEmptyElement(QStringLiteral("row"));
+        for (int i = 0; i < Row::FieldCount; ++i)
+            xml.writeAttribute(names.at(i), row.field(i));
+    }
+    xml.writeEndElement();
+}
+
+} // namespace
+
+const QStringList &SNMPReadRow::attributes()
+{
+    static const QStringList names{
+        QStringLiteral("Enable"),     QStringLiteral("Community_Name"), QStringLiteral("Type"),
+        QStringLiteral("On_Change"),  QStringLiteral("On_Command"),     QStringLiteral("On_Timer"),
+        QStringLiteral("Time"),       QStringLiteral("Position"),       QStringLiteral("Bit"),
+        QStringLiteral("NumBits"),    QStringLiteral("Description"),    QStringLiteral("IP_Address"),
+        QStringLiteral("Conversion"), QStringLiteral("Mnemonic")};
+    return names;
+}
+
+QString &SNMPReadRow::field(int i) { return this->*kReadFields[i]; }
+const QString &SNMPReadRow::field(int i) const { return this->*kReadFields[i]; }
+
+const QStringList &SNMPWriteRow::attributes()
+{
+    static const QStringList names{QStringLiteral("Enable"),      QStringLiteral("Community_Name"),
+                                   QStringLiteral("Type"),        QStringLiteral("Position"),
+                                   QStringLiteral("Bit"),         QStringLiteral("NumBits"),
+                                   QStringLiteral("Description"), QStringLiteral("Conversion"),
+                                   QStringLiteral("Mnemonic")};
+    return names;
+}
+
+QString &SNMPWriteRow::field(int i) { return this->*kWriteFields[i]; }
+const QString &SNMPWriteRow::field(int i) const { return this->*kWriteFields[i]; }
+
+AccessTable::AccessTable()
+{
+    for (SNMPReadRow &r : read)
+        r.Enable = QStringLiteral("Y");
+    for (SNMPWriteRow &r : write)
+        r.Enable = QStringLiteral("Y");
+}
+
+SnmpTrapFile parseSnmpTrap(const QByteArray &xml)
+{
+    SnmpTrapFile file;
+    const XmlLoad load = parseXml(xml);
+    if (!load.ok()) {
+        file.error = load.message();
+        return file;
+    }
+    // The root is the first top-level node, whatever its name; the comment after it is never read.
+    const QDomNode root = load.doc.firstChild();
+    file.read = readRows(root, QStringLiteral("SNMP_Trap_Read"));
+    file.write = readRows(root, QStringLiteral("SNMP_Trap_Write"));
+    return file;
+}
+
+SnmpTrapFile loadSnmpTrapFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    if (!f.open(QIODevice::ReadOnly)) {
+        SnmpTrapFile file;
+        file.error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
+        return file;
+    }
+    return parseSnmpTrap(f.readAll());
+}
+
+bool rowEnabled(const RawRow &row)
+{
+    return row.value(QStringLiteral("Enable")).toUpper() == u"Y";
+}
+
+bool rowIsInt(const RawRow &row)
+{
+    return row.value(QStringLiteral("Type")).toUpper() == u"INT";
+}
+
+AccessTable accessTableFrom(const SnmpTrapFile &file)
+{
+    AccessTable table;
+    fillRows<SNMPReadRow, SNMPReadRow::FieldCount>(table.read, file.read);
+    fillRows<SNMPWriteRow, SNMPWriteRow::FieldCount>(table.write, file.write);
+    return table;
+}
+
+AccessTableLoad loadAccessTableForEditor(const QString &path)
+{
+    const SnmpTrapFile file = loadSnmpTrapFile(path);
+    AccessTableLoad load;
+    load.error = file.error;
+    if (file.ok())
+        load.table = accessTableFrom(file);
+    return load;
+}
+
+QByteArray accessTableXml(const AccessTable &table)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(false); // no declaration, no indentation
+    xml.writeStartElement(QStringLiteral("SNMP_Trap"));
+    writeRows(xml, QStringLiteral("SNMP_Trap_Read"), table.read);
+    writeRows(xml, QStringLiteral("SNMP_Trap_Write"), table.write);
+    xml.writeEndElement();
+    xml.writeComment(QStringLiteral("SW_VERSION = 1.202"));
+    return out;
+}
+
+WriteResult saveAccessTable(const AccessTable &table, const QString &path)
+{
+    return saveFileWhole(path, accessTableXml(table));
+}
+
+} // namespace tessaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/SaveFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace tessaro {
+
+// One row of the read table (objects the manager reads, with their trap settings); every field is
+// kept exactly as the editor's cell holds it.
+struct SNMPReadRow
+{
+    QString Enable, Community_Name, Type, On_Change, On_Command, On_Timer, Time, Position, Bit, NumBits,
+        Description, IP_Address, Conversion, Mnemonic;
+    static constexpr int FieldCount = 14;
+    static const QStringList &attributes(); // the field names, in file and column order
+    QString &field(int i);
+    const QString &field(int i) const;
+    bool operator==(const SNMPReadRow &) const = default;
+};
+
+// One row of the write table (objects the manager writes).
+struct SNMPWriteRow
+{
+    QString Enable, Community_Name, Type, Position, Bit, NumBits, Description, Conversion, Mnemonic;
+    static constexpr int FieldCount = 9;
+    static const QStringList &attributes();
+    QString &field(int i);
+    const QString &field(int i) const;
+    bool operator==(const SNMPWriteRow &) const = default;
+};
+
+constexpr int SnmpRows = 256;
+
+// The editor's two tables of 256 rows; a reset row is enabled ("Y") with every other field empty.
+struct AccessTable
+{
+    AccessTable();
+    std::array<SNMPReadRow, SnmpRows> read;
+    std::array<SNMPWriteRow, SnmpRows> write;
+    bool operator==(const AccessTable &) const = default;
+};
+
+// SNMP_Trap.xml as every reader sees it: the rows of each table as attribute maps (an attribute
+// that is missing is absent from the map), at most 256 per table; a surplus is ignored.
+using RawRow = QMap<QString, QString>;
+struct SnmpTrapFile
+{
+    QList<RawRow> read;
+    QList<RawRow> write;
+    QString error; // the parser's message and line when the file is not well-formed XML
+    bool ok() const { return error.isEmpty(); }
+};
+SnmpTrapFile parseSnmpTrap(const QByteArray &xml);
+// A missing file reads as two empty tables.
+SnmpTrapFile loadSnmpTrapFile(const QString &path);
+
+// Enabled: Enable upper-cased is "Y". Int: Type upper-cased is "INT". Missing values count as neither.
+bool rowEnabled(const RawRow &row);
+bool rowIsInt(const RawRow &row);
+
+// The editor's load: reset rows, then the file's rows with the defaults for missing attributes
+// (Enable "Y", the three triggers "N", Conversion "None").
+struct AccessTableLoad
+{
+    AccessTable table;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+AccessTable accessTableFrom(const SnmpTrapFile &file);
+AccessTableLoad loadAccessTableForEditor(const QString &path);
+
+// The editor's save: every row before the first whose trimmed Community Name is empty, per table.
+QByteArray accessTableXml(const AccessTable &table);
+WriteResult saveAccessTable(const AccessTable &table, const QString &path);
+
+} // namespace tessaro

@@ -1,0 +1,105 @@
+#include "snmp/MibWriter.h"
+
+namespace tessaro {
+
+namespace {
+
+QList<MibEntry> enabledEntries(const QList<RawRow> &rows)
+{
+    QList<MibEntry> entries;
+    for (const RawRow &row : rows) {
+        if (rowEnabled(row))
+            entries.append({row.value(QStringLiteral("Description")), rowIsInt(row)});
+    }
+    return entries;
+}
+
+QString syntax(const MibEntry &e)
+{
+    return e.isInt ? QStringLiteral("INTEGER") : QStringLiteral("OCTET STRING");
+}
+
+QString quoted(const QString &text)
+{
+    return u'"' + text + u'"';
+}
+
+} // namespace
+
+MibLists Read_SNMP_List(const SnmpTrapFile &file)
+{
+    return {enabledEntries(file.read), enabledEntries(file.write)};
+}
+
+QByteArray mibText(const MibLists &lists)
+{
+    QStringList l;
+    l << QStringLiteral("GATEWAY DEFINITIONS ::= BEGIN") << QStringLiteral("IMPORTS")
+      << QStringLiteral("       MODULE-IDENTITY,OBJECT-TYPE") << QStringLiteral("         FROM SNMPv2-SMI")
+      << QStringLiteral("         DisplayString, TimeStamp") << QStringLiteral("         FROM SNMPv2-TC")
+      << QStringLiteral("         enterprises") << QStringLiteral("         FROM RFC1155-SMI;") << QString()
+      << QStringLiteral("identity MODULE-IDENTITY") << QStringLiteral("    LAST-UPDATED \"201701310000Z\"")
+      << QStringLiteral("    ORGANIZATION ") + quoted(MibIdentity::organisation())
+      << QStringLiteral("    CONTACT-INFO") << QStringLiteral("\t \"Velmora Technical Support")
+      << QStringLiteral("    Example Street 1") << QStringLiteral("    00000 Example Town")
+      << QStringLiteral("    support@velmora.example\"") << QStringLiteral("    DESCRIPTION")
+      << QStringLiteral("\t\"MIB objects for agent module \"")
+      << QStringLiteral("    REVISION     \"201701310000Z\"") << QStringLiteral("    DESCRIPTION")
+      << QStringLiteral("\t\"Corrected notification \"") << QStringLiteral("    REVISION     \"200202060000Z\"")
+      << QStringLiteral("    DESCRIPTION") << QStringLiteral("\t\"First draft\"")
+      << QStringLiteral("    ::= { velmora 2 }")
+      << QStringLiteral("velmora          OBJECT IDENTIFIER ::= { enterprises %1 }").arg(MibIdentity::enterpriseNumber)
+      << QStringLiteral("gateway OBJECT IDENTIFIER::= { velmora 1 }")
+      << QStringLiteral("application OBJECT IDENTIFIER::= { gateway 1 }")
+      << QStringLiteral("data OBJECT IDENTIFIER::= { application 1 }")
+      << QStringLiteral("hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
+                        "DESCRIPTION \"\" ::= { data 1}")
+      << QStringLiteral("countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "
+                        "DESCRIPTION \"\" ::= { data 2}")
+      << QStringLiteral("countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  "
+                        "DESCRIPTION \"\" ::= { data 3}")
+      << QStringLiteral("bufferin OBJECT IDENTIFIER::= { data 4 }");
+    for (int k = 1; k <= 8; ++k)
+        l << QStringLiteral("bufferinblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
+                            "DESCRIPTION \"data block n.%1\" ::= { bufferin %1 }")
+                 .arg(k);
+    l << QStringLiteral(" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
+    for (int n = 1; n <= lists.read.size(); ++n) {
+        const MibEntry &e = lists.read.at(n - 1);
+        const QString name = e.description.isEmpty() ? QStringLiteral("bufferinval%1").arg(n) : e.description;
+        l << name + QStringLiteral(" OBJECT-TYPE SYNTAX ") + syntax(e) +
+                 QStringLiteral(" MAX-ACCESS read-only STATUS current DESCRIPTION ") + quoted(e.description) +
+                 QStringLiteral(" ::= { bufferinval %1 }").arg(n);
+    }
+    l << QStringLiteral("bufferout OBJECT IDENTIFIER::= { data 5 }");
+    for (int k = 1; k <= 8; ++k)
+        l << QStringLiteral("bufferoutblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
+                            "DESCRIPTION \"data block n.%1\" ::= { bufferout %1 }")
+                 .arg(k);
+    l << QStringLiteral(" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
+    for (int n = 1; n <= lists.write.size(); ++n) {
+        const MibEntry &e = lists.write.at(n - 1);
+        const QString name = e.description.isEmpty() ? QStringLiteral("bufferoutval%1").arg(n) : e.description;
+        l << name + QStringLiteral(" OBJECT-TYPE SYNTAX ") + syntax(e) +
+                 QStringLiteral(" MAX-ACCESS read-write STATUS current DESCRIPTION ") + quoted(e.description) +
+                 QStringLiteral(" ::= { bufferoutval %1 }").arg(n);
+    }
+    l << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
+      << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");
+    for (int n = 1; n <= lists.read.size(); ++n) {
+        const MibEntry &e = lists.read.at(n - 1);
+        l << QStringLiteral("trapval%1 NOTIFICATION-TYPE SYNTAX ").arg(n) + syntax(e) +
+                 QStringLiteral(" MAX-ACCESS read-only STATUS current DESCRIPTION ") + quoted(e.description) +
+                 QStringLiteral(" ::= { trapsval %1 }").arg(n);
+    }
+    l << QStringLiteral("END");
+    // ASCII in practice; a character of a hand-edited file outside Latin-1 is written as "?".
+    return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+WriteResult Write_MIB_File(const QString &path, const MibLists &lists)
+{
+    return saveFileWhole(path, mibText(lists));
+}
+
+} // namespace tessaro

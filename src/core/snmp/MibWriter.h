@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/SaveFile.h"
+#include "snmp/AccessTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace tessaro {
+
+// The maker's constants in the MIB: organisation, contact text and private enterprise number (the
+// number set aside for documentation, so it collides with no real maker).
+namespace MibIdentity {
+inline QString organisation() { return QStringLiteral("Velmora"); }
+constexpr int enterpriseNumber = 32473;
+} // namespace MibIdentity
+
+// One enabled row: its description and whether it is Int (else String). Entry n is object n.
+struct MibEntry
+{
+    QString description;
+    bool isInt = false;
+    bool operator==(const MibEntry &) const = default;
+};
+struct MibLists
+{
+    QList<MibEntry> read;
+    QList<MibEntry> write;
+};
+
+MibLists Read_SNMP_List(const SnmpTrapFile &file);
+
+// The MIB text, CR LF after every line.
+QByteArray mibText(const MibLists &lists);
+WriteResult Write_MIB_File(const QString &path, const MibLists &lists);
+
+} // namespace tessaro

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace tessaro {
+
+enum class CellEditor { None, Text, List, EditableList, CheckBox };
+
+// A grid of text cells: row 0 is the header, column 0 the row number; columns 1.. hold data, hidden
+// ones included. Check-box cells hold "Y" or "N" (an empty cell shows as not ticked).
+class TextGrid
+{
+public:
+    struct Column
+    {
+        QString header;
+        CellEditor editor = CellEditor::Text;
+        bool hidden = false;
+    };
+
+    TextGrid(int rowCount, QList<Column> columns);
+
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    const Column &column(int c) const { return m_columns.at(c); }
+    Column &column(int c) { return m_columns[c]; }
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+    // The data cells of a row, columns 1.. in order.
+    QStringList rowCells(int row) const;
+    void setRowCells(int row, const QStringList &cells);
+
+private:
+    int m_rows;
+    QList<Column> m_columns;
+    QList<QStringList> m_cells; // [row][col]
+};
+
+// Row operations: column 0 is never touched; hidden columns move with the visible ones.
+void Del_Row(int row, TextGrid &grid);
+void Ins_Row(int row, TextGrid &grid);
+// Replaces the clipboard with the data cells of the row.
+void Copy_Row(const TextGrid &grid, int row, QStringList &clipboard);
+
+// What a paste may do: refuse with a message, ask before overwriting a row in use, or go ahead.
+enum class PasteCheck { NoCopy /* #1102 */, WrongWidth /* #1101 */, RowInUse /* ask #1100 */, Free };
+PasteCheck checkPaste(const TextGrid &grid, int row, bool copiedHere, const QStringList &clipboard);
+// Writes the clipboard into the row; the caller has checked (and asked) first.
+void Paste_Row(TextGrid &grid, int row, const QStringList &clipboard);
+
+// True when the text is NOT acceptable: ASCII letters and digits only, and with `firstLower` a
+// lower-case letter first. An empty text passes.
+bool Check_Name_Chars(const QString &text, bool firstLower);
+
+// A dotted IPv4 address: exactly four decimal numbers 0..255. Bad parts give 0; `failed` says so.
+struct IpOctets
+{
+    std::array<uint8_t, 4> octets{};
+    bool failed = false;
+};
+IpOctets Str_To_IP(const QString &text);
+
+} // namespace tessaro

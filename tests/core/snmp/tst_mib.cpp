@@ -1,0 +1,131 @@
+#include "snmp/MibWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using namespace Qt::StringLiterals;
+
+class TestMib : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lists();
+    void entryLines_data();
+    void entryLines();
+    void fixedPart();
+    void loadsInNetSnmp_data();
+    void loadsInNetSnmp();
+
+private:
+    static QStringList lines(const MibLists &lists) { return QString::fromLatin1(mibText(lists)).split(u"\r\n"_s); }
+};
+
+namespace {
+
+const char kFile[] = "<SNMP_Trap><SNMP_Trap_Read>"
+                     "<row Enable=\"Y\" Type=\"Int\" Description=\"alpha1\"/>"
+                     "<row Enable=\"N\" Type=\"Int\" Description=\"beta1\"/>"
+                     "<row Enable=\"y\" Type=\"string\" Description=\"gamma1\"/>"
+                     "<row Type=\"Int\" Description=\"noenable\"/>"
+                     "<row Enable=\"Y\"/>"
+                     "</SNMP_Trap_Read><SNMP_Trap_Write>"
+                     "<row Enable=\"Y\" Type=\"INT\" Description=\"\"/>"
+                     "<row Enable=\"Y\" Type=\"Int\" Description=\"setp2\"/>"
+                     "</SNMP_Trap_Write></SNMP_Trap>";
+
+} // namespace
+
+void TestMib::lists()
+{
+    const MibLists l = Read_SNMP_List(parseSnmpTrap(kFile));
+    QCOMPARE(l.read, (QList<MibEntry>{{u"alpha1"_s, true}, {u"gamma1"_s, false}, {QString(), false}}));
+    QCOMPARE(l.write, (QList<MibEntry>{{QString(), true}, {u"setp2"_s, true}}));
+}
+
+void TestMib::entryLines_data()
+{
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    QTest::addRow("read Int")           << u"alpha1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"alpha1\" ::= { bufferinval 1 }"_s;
+    QTest::addRow("read String, 2nd")   << u"gamma1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"gamma1\" ::= { bufferinval 2 }"_s;
+    QTest::addRow("read, no name")      << u"bufferinval3 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { bufferinval 3 }"_s;
+    QTest::addRow("write, no name")     << u"bufferoutval1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current DESCRIPTION \"\" ::= { bufferoutval 1 }"_s;
+    QTest::addRow("write Int")          << u"setp2 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current DESCRIPTION \"setp2\" ::= { bufferoutval 2 }"_s;
+    QTest::addRow("notification Int")   << u"trapval1 NOTIFICATION-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"alpha1\" ::= { trapsval 1 }"_s;
+    QTest::addRow("notification String")<< u"trapval2 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"gamma1\" ::= { trapsval 2 }"_s;
+    QTest::addRow("last notification")  << u"trapval3 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { trapsval 3 }"_s;
+    // clang-format on
+}
+
+void TestMib::entryLines()
+{
+    QFETCH(QString, line);
+    const QStringList l = lines(Read_SNMP_List(parseSnmpTrap(kFile)));
+    QCOMPARE(l.count(line), 1);
+}
+
+void TestMib::fixedPart()
+{
+    const QByteArray text = mibText({});
+    QVERIFY(text.endsWith("END\r\n"));
+    QCOMPARE(text.count("\r\n"), text.count('\n'));
+    const QStringList l = lines({});
+    QCOMPARE(l.size(), 43 + 1 + 8 + 1 + 2 + 1 + 1); // fixed lines, END, and the empty piece after the last CR LF
+    QCOMPARE(l.at(0), u"GATEWAY DEFINITIONS ::= BEGIN"_s);
+    QCOMPARE(l.at(2), u"       MODULE-IDENTITY,OBJECT-TYPE"_s);
+    QCOMPARE(l.at(8), QString());
+    QCOMPARE(l.at(10), u"    LAST-UPDATED \"201701310000Z\""_s);
+    QCOMPARE(l.at(11), u"    ORGANIZATION \"Velmora\""_s);
+    QVERIFY(l.at(13).startsWith(u"\t \""_s));
+    QVERIFY(l.at(14).startsWith(u"    "_s) && l.at(16).endsWith(u'"'));
+    QCOMPARE(l.at(18), u"\t\"MIB objects for agent module \""_s);
+    QCOMPARE(l.at(19), u"    REVISION     \"201701310000Z\""_s);
+    QCOMPARE(l.at(26), u"velmora          OBJECT IDENTIFIER ::= { enterprises 32473 }"_s);
+    QCOMPARE(l.at(31), u"countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 2}"_s);
+    QCOMPARE(l.at(32), u"countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  DESCRIPTION \"\" ::= { data 3}"_s);
+    QCOMPARE(l.at(41), u"bufferinblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.8\" ::= { bufferin 8 }"_s);
+    QCOMPARE(l.at(42), u" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }"_s);
+    QCOMPARE(l.at(43), u"bufferout OBJECT IDENTIFIER::= { data 5 }"_s);
+    QCOMPARE(l.at(55), u"END"_s);
+    QCOMPARE(l.at(52), u" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }"_s);
+    QCOMPARE(l.at(53), u"traps OBJECT IDENTIFIER::= { application 2 }"_s);
+    QCOMPARE(l.at(54), u" trapsval OBJECT IDENTIFIER::= { traps 1 }"_s);
+}
+
+void TestMib::loadsInNetSnmp_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("oid");
+    QTest::addRow("read object") << u"gamma1"_s << u".1.3.6.1.4.1.32473.1.1.1.4.9.2"_s;
+    QTest::addRow("write object") << u"setp2"_s << u".1.3.6.1.4.1.32473.1.1.1.5.9.2"_s;
+    QTest::addRow("unnamed write object") << u"bufferoutval1"_s << u".1.3.6.1.4.1.32473.1.1.1.5.9.1"_s;
+    QTest::addRow("notification") << u"trapval3"_s << u".1.3.6.1.4.1.32473.1.1.2.1.3"_s;
+}
+
+void TestMib::loadsInNetSnmp()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, oid);
+    const QString translate = QStandardPaths::findExecutable(u"snmptranslate"_s);
+    const QString baseMibs = QStringLiteral(TESSARO_BASE_MIBS);
+    QVERIFY2(!translate.isEmpty(), "snmptranslate is missing: the test script installs the snmp package");
+    QVERIFY2(QFile::exists(baseMibs + u"/SNMPv2-SMI.mib"_s), "the base SMI modules are missing: the test script installs them with npm");
+    QTemporaryDir dir;
+    QVERIFY(Write_MIB_File(dir.filePath(u"GATEWAY.mib"_s), Read_SNMP_List(parseSnmpTrap(kFile))).ok());
+    QProcess p;
+    p.setProcessEnvironment([] { auto e = QProcessEnvironment::systemEnvironment(); e.insert(u"HOME"_s, QDir::tempPath()); return e; }());
+    p.start(translate, {u"-M"_s, baseMibs + u':' + dir.path(), u"-m"_s, u"GATEWAY"_s, u"-On"_s, u"GATEWAY::"_s + object});
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), oid);
+    QVERIFY2(!err.contains(u"Cannot"_s) && !err.contains(u"Error"_s), qPrintable(err));
+}
+
+QTEST_GUILESS_MAIN(TestMib)
+#include "tst_mib.moc"
