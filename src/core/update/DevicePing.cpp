@@ -1,0 +1,70 @@
+#include "update/DevicePing.h"
+
+#include "common/XmlUtil.h"
+#include "update/IcmpEcho.h"
+#include "update/UpdaterLaunch.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QRegularExpression>
+
+namespace tessaro {
+
+ValidIp Valid_IP(const QString &text)
+{
+    ValidIp r;
+    QString rest = text.trimmed();
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype dot = rest.indexOf(u'.');
+        if (dot < 0)
+            return r;
+        r.parts[std::size_t(i)] = rest.left(dot).trimmed();
+        rest = rest.mid(dot + 1).trimmed();
+    }
+    r.parts[3] = rest;
+    r.valid = true;
+    for (const QString &part : r.parts) {
+        const int v = readInt(part).value_or(-1);
+        if (v < 0 || v > 255)
+            r.valid = false;
+    }
+    return r;
+}
+
+EventLoopPingClock::EventLoopPingClock() : m_start(QDateTime::currentMSecsSinceEpoch()) {}
+
+qint64 EventLoopPingClock::nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch() - m_start;
+}
+
+void EventLoopPingClock::wait10ms()
+{
+    waitTenMsPainting();
+}
+
+PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock, const PingSettings &settings)
+{
+    // Only a dotted IPv4 literal is pinged: a host name would be looked up, which the device never needs.
+    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+    const QHostAddress host(address);
+    if (!dotted.match(address).hasMatch() || host.protocol() != QAbstractSocket::IPv4Protocol)
+        return PingOutcome::Error;
+
+    const qint64 start = clock.nowMs();
+    bool answered = false; // the last attempt's reply carried data
+    int successes = 0;
+    do {
+        // The echo blocks until its reply or its time-out; then the windows get one 10 ms step.
+        const EchoReply reply = client.echo(host, settings.replyTimeoutMs, settings.payloadSize);
+        if (reply.status == EchoReply::Error)
+            return PingOutcome::Error;
+        answered = reply.status == EchoReply::Reply && reply.bytes > 0;
+        clock.wait10ms();
+        if (answered)
+            ++successes;
+    } while (successes < settings.successesWanted && clock.nowMs() - start <= settings.budgetMs);
+    return answered ? PingOutcome::Found : PingOutcome::NotFound;
+}
+
+} // namespace tessaro

@@ -1,0 +1,93 @@
+#include "update/UpdaterJob.h"
+
+#include "common/XmlUtil.h"
+#include "image/ConfigImage.h"
+#include "shell/Workspace.h"
+
+namespace tessaro {
+
+namespace {
+
+QString bit(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+struct Operation
+{
+    QString fileName, startAddress, bankType, readBack, writeCss, addressCss, goToAppAfter;
+};
+
+void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &op)
+{
+    QDomNode e = operations.appendChild(doc.createElement(QStringLiteral("Operation")));
+    const std::pair<const char *, QString> children[] = {
+        {"Ope_Protection_Enabled", {}},
+        {"Ope_GoToBoot_Before", QStringLiteral("0")},
+        {"Ope_GoToApp_Before", QStringLiteral("0")},
+        {"Ope_IP_Address", {}},
+        {"Ope_Port", QStringLiteral("2008")},
+        {"Ope_Port_Sec", QStringLiteral("2007")},
+        {"Ope_Erase_Memory", QStringLiteral("0")},
+        {"Ope_FileName", op.fileName},
+        {"Ope_Start_Address", op.startAddress},
+        {"Ope_Memory_Type", QStringLiteral("0")},
+        {"Ope_Bank_Type", op.bankType},
+        {"Ope_Read_Back", op.readBack},
+        {"Ope_Write_CSS", op.writeCss},
+        {"Ope_Address_CSS", op.addressCss},
+        {"Ope_Command_CSS", QStringLiteral("0x0B")},
+        {"Ope_Write_Internal_Data", QStringLiteral("0")},
+        {"Ope_WID_Address", QStringLiteral("0x78300")},
+        {"Ope_WID_Command", QStringLiteral("0x0B")},
+        {"Ope_WID_Data", {}},
+        {"Ope_GoToApp_After", op.goToAppAfter},
+    };
+    for (const auto &[name, text] : children)
+        appendTextElement(doc, e, QString::fromLatin1(name), text);
+}
+
+} // namespace
+
+QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
+{
+    QDomDocument doc;
+    QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Ethernet_Update")));
+    appendTextElement(doc, root, QStringLiteral("Version"), QStringLiteral("1000"));
+    appendTextElement(doc, root, QStringLiteral("Title"), UpdaterModel::title());
+    appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"),
+                      in.address[0] + u'.' + in.address[1] + u'.' + in.address[2] + u'.' + in.address[3]);
+    appendTextElement(doc, root, QStringLiteral("Application_Port"), QStringLiteral("10000"));
+    appendTextElement(doc, root, QStringLiteral("Boot_Port"), QStringLiteral("2008"));
+    appendTextElement(doc, root, QStringLiteral("Boot_Port_Sec"), QStringLiteral("2007"));
+    appendTextElement(doc, root, QStringLiteral("Address_Protection"), UpdaterModel::addressProtection());
+    QDomNode protections = root.appendChild(doc.createElement(QStringLiteral("Protections")));
+    appendTextElement(doc, protections, QStringLiteral("Protection"), UpdaterModel::protection());
+    QDomNode operations = root.appendChild(doc.createElement(QStringLiteral("Operations")));
+    if (in.firmware) {
+        // With a configuration operation after it, the device stays in its boot loader.
+        appendOperation(doc, operations,
+                        {joinPath(in.masterDir, UpdaterModel::firmwareFile()), QStringLiteral("0x8000"),
+                         QStringLiteral("1"), bit(in.readFirmware), QStringLiteral("1"), QStringLiteral("0x78100"),
+                         bit(!in.configuration)});
+    }
+    if (in.configuration) {
+        appendOperation(doc, operations,
+                        {bankFilePath(in.configFolder), QStringLiteral("0x68000"), QStringLiteral("2"),
+                         bit(in.readConfiguration), QStringLiteral("0"), QStringLiteral("0x50100"),
+                         QStringLiteral("1")});
+    }
+    return doc.toByteArray(2);
+}
+
+QString updaterJobPath(const QString &exeDir)
+{
+    return joinPath(exeDir, QStringLiteral("Ethernet_Update.xml"));
+}
+
+WriteResult writeUpdaterJob(const QString &exeDir, const UpdaterJobInput &input)
+{
+    return saveFileWhole(updaterJobPath(exeDir), Compile_XML_Parameter(input));
+}
+
+} // namespace tessaro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/SaveFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace tessaro {
+
+// Fixed values of this device model that the updater job carries.
+namespace UpdaterModel {
+inline QString title() { return QStringLiteral("Velmora - CX9137 Ethernet Update"); }
+// Where the device keeps its write-protection code, and the code it checks before accepting writes.
+inline QString addressProtection() { return QStringLiteral("0x7FF00"); }
+inline QString protection() { return QStringLiteral("0x5A3"); }
+inline QString firmwareFile() { return QStringLiteral("SimGX9137.sim"); }
+} // namespace UpdaterModel
+
+// What the update dialog's options page holds when Execute is pressed.
+struct UpdaterJobInput
+{
+    std::array<QString, 4> address; // the four address texts, exactly as typed
+    bool firmware = true;
+    bool readFirmware = true;
+    bool configuration = true;
+    bool readConfiguration = true;
+    QString masterDir;    // full path, no trailing separator
+    QString configFolder; // full path of the active configuration
+};
+
+// The job document: header, protections, then the firmware and/or configuration operation.
+QByteArray Compile_XML_Parameter(const UpdaterJobInput &input);
+
+// Ethernet_Update.xml in the executable folder, written whole or not at all.
+QString updaterJobPath(const QString &exeDir);
+WriteResult writeUpdaterJob(const QString &exeDir, const UpdaterJobInput &input);
+
+} // namespace tessaro
