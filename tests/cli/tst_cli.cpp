@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/TestFiles.h"
+
 using namespace tessaro;
+using namespace tessaro::test;
 
 class TestCli : public QObject
 {
@@ -88,28 +91,11 @@ void TestCli::unreadableLanguage()
     QVERIFY(r.err.contains("cannot read language file"));
 }
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 void TestCli::image()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
-    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>"));
     Run r = cli({QStringLiteral("image"), dir.path()});
     QCOMPARE(r.code, 0);
     const QByteArray bank = readFile(dir.filePath(QStringLiteral("bin/bank.bin")));
@@ -127,7 +113,7 @@ void TestCli::imageFromMalformedSettings()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
-    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<a></b>");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<a></b>"));
     const Run r = cli({QStringLiteral("image"), dir.path()});
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains("ParGen.xml") && r.err.contains("line 2"), r.err.constData());
@@ -157,7 +143,7 @@ void TestCli::check()
     QFETCH(QByteArray, output);
     QTemporaryDir dir;
     if (!parGen.isEmpty())
-        writeFile(dir.filePath(QStringLiteral("ParGen.xml")), parGen);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), parGen));
     const Run r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, output);
@@ -186,7 +172,7 @@ void TestCli::checkAccessTable()
     QFETCH(int, code);
     QFETCH(QByteArray, output);
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), snmpTrap);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), snmpTrap));
     const Run r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, output);

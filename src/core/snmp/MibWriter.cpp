@@ -1,5 +1,7 @@
 #include "snmp/MibWriter.h"
 
+#include "shell/ModelIdentity.h"
+
 namespace tessaro {
 
 namespace {
@@ -39,7 +41,7 @@ QByteArray mibText(const MibLists &lists)
       << QStringLiteral("         DisplayString, TimeStamp") << QStringLiteral("         FROM SNMPv2-TC")
       << QStringLiteral("         enterprises") << QStringLiteral("         FROM RFC1155-SMI;") << QString()
       << QStringLiteral("identity MODULE-IDENTITY") << QStringLiteral("    LAST-UPDATED \"201701310000Z\"")
-      << QStringLiteral("    ORGANIZATION ") + quoted(MibIdentity::organisation())
+      << QStringLiteral("    ORGANIZATION ") + quoted(ModelIdentity::organisation())
       << QStringLiteral("    CONTACT-INFO") << QStringLiteral("\t \"Velmora Technical Support")
       << QStringLiteral("    Example Street 1") << QStringLiteral("    00000 Example Town")
       << QStringLiteral("    support@velmora.example\"") << QStringLiteral("    DESCRIPTION")
@@ -48,7 +50,7 @@ QByteArray mibText(const MibLists &lists)
       << QStringLiteral("\t\"Corrected notification \"") << QStringLiteral("    REVISION     \"200202060000Z\"")
       << QStringLiteral("    DESCRIPTION") << QStringLiteral("\t\"First draft\"")
       << QStringLiteral("    ::= { velmora 2 }")
-      << QStringLiteral("velmora          OBJECT IDENTIFIER ::= { enterprises %1 }").arg(MibIdentity::enterpriseNumber)
+      << QStringLiteral("velmora          OBJECT IDENTIFIER ::= { enterprises %1 }").arg(ModelIdentity::enterpriseNumber)
       << QStringLiteral("gateway OBJECT IDENTIFIER::= { velmora 1 }")
       << QStringLiteral("application OBJECT IDENTIFIER::= { gateway 1 }")
       << QStringLiteral("data OBJECT IDENTIFIER::= { application 1 }")

@@ -9,13 +9,6 @@
 
 namespace tessaro {
 
-// The maker's constants in the MIB: organisation, contact text and private enterprise number (the
-// number set aside for documentation, so it collides with no real maker).
-namespace MibIdentity {
-inline QString organisation() { return QStringLiteral("Velmora"); }
-constexpr int enterpriseNumber = 32473;
-} // namespace MibIdentity
-
 // One enabled row: its description and whether it is Int (else String). Entry n is object n.
 struct MibEntry
 {

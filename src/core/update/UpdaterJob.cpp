@@ -2,6 +2,7 @@
 
 #include "common/XmlUtil.h"
 #include "image/ConfigImage.h"
+#include "shell/ModelIdentity.h"
 #include "shell/Workspace.h"
 
 namespace tessaro {
@@ -54,20 +55,20 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
     QDomDocument doc;
     QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Ethernet_Update")));
     appendTextElement(doc, root, QStringLiteral("Version"), QStringLiteral("1000"));
-    appendTextElement(doc, root, QStringLiteral("Title"), UpdaterModel::title());
+    appendTextElement(doc, root, QStringLiteral("Title"), ModelIdentity::updaterTitle());
     appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"),
                       in.address[0] + u'.' + in.address[1] + u'.' + in.address[2] + u'.' + in.address[3]);
     appendTextElement(doc, root, QStringLiteral("Application_Port"), QStringLiteral("10000"));
     appendTextElement(doc, root, QStringLiteral("Boot_Port"), QStringLiteral("2008"));
     appendTextElement(doc, root, QStringLiteral("Boot_Port_Sec"), QStringLiteral("2007"));
-    appendTextElement(doc, root, QStringLiteral("Address_Protection"), UpdaterModel::addressProtection());
+    appendTextElement(doc, root, QStringLiteral("Address_Protection"), ModelIdentity::addressProtection());
     QDomNode protections = root.appendChild(doc.createElement(QStringLiteral("Protections")));
-    appendTextElement(doc, protections, QStringLiteral("Protection"), UpdaterModel::protection());
+    appendTextElement(doc, protections, QStringLiteral("Protection"), ModelIdentity::protection());
     QDomNode operations = root.appendChild(doc.createElement(QStringLiteral("Operations")));
     if (in.firmware) {
         // With a configuration operation after it, the device stays in its boot loader.
         appendOperation(doc, operations,
-                        {joinPath(in.masterDir, UpdaterModel::firmwareFile()), QStringLiteral("0x8000"),
+                        {joinPath(in.masterDir, ModelIdentity::firmwareFile()), QStringLiteral("0x8000"),
                          QStringLiteral("1"), bit(in.readFirmware), QStringLiteral("1"), QStringLiteral("0x78100"),
                          bit(!in.configuration)});
     }

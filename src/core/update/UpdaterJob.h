@@ -8,15 +8,6 @@
 
 namespace tessaro {
 
-// Fixed values of this device model that the updater job carries.
-namespace UpdaterModel {
-inline QString title() { return QStringLiteral("Velmora - CX9137 Ethernet Update"); }
-// Where the device keeps its write-protection code, and the code it checks before accepting writes.
-inline QString addressProtection() { return QStringLiteral("0x7FF00"); }
-inline QString protection() { return QStringLiteral("0x5A3"); }
-inline QString firmwareFile() { return QStringLiteral("SimGX9137.sim"); }
-} // namespace UpdaterModel
-
 // What the update dialog's options page holds when Execute is pressed.
 struct UpdaterJobInput
 {

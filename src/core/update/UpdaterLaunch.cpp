@@ -96,4 +96,23 @@ LaunchOutcome Start_Program(const QString &program, const QStringList &arguments
     }
 }
 
+QString ExecuteOutcome::message() const
+{
+    if (!job.ok())
+        return job.error;
+    if (launch.status == LaunchOutcome::NotStarted)
+        return launch.error;
+    return {};
+}
+
+ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, int timeoutMs,
+                              const std::function<void()> &wait10ms)
+{
+    ExecuteOutcome outcome;
+    outcome.job = writeUpdaterJob(exeDir, input);
+    if (outcome.job.ok())
+        outcome.launch = Start_Program(updaterProgramPath(exeDir), {}, timeoutMs, wait10ms);
+    return outcome;
+}
+
 } // namespace tessaro

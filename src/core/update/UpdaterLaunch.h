@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/UpdaterJob.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,5 +31,17 @@ bool processRunning(qint64 pid);
 
 // Spends about 10 ms processing paint and timer events, but no user input.
 void waitTenMsPainting();
+
+// Execute on the update dialog: write the job beside the executable, then start the updater from
+// there and wait for it. A job that cannot be written is reported and the updater is not started.
+struct ExecuteOutcome
+{
+    WriteResult job;
+    LaunchOutcome launch;
+    // What the user is told, or an empty text when the updater ran (or still runs).
+    QString message() const;
+};
+ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, int timeoutMs = 150000,
+                              const std::function<void()> &wait10ms = {});
 
 } // namespace tessaro

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/TestFiles.h"
+
 using namespace tessaro;
+using namespace tessaro::test;
 
 using Checks = QList<std::pair<int, QByteArray>>; // offset in the image, expected bytes there
 
@@ -35,18 +38,7 @@ private:
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 uint32_t u32(const QByteArray &b, int at)
 {
@@ -61,7 +53,8 @@ QByteArray TestImage::build(const QByteArray &parGenBody, bool withParGen)
     QTemporaryDir dir;
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
     if (withParGen)
-        writeFile(parGen, "<Par_Gen>" + parGenBody + "</Par_Gen>");
+        if (!writeFile(parGen, "<Par_Gen>" + parGenBody + "</Par_Gen>"))
+            return {};
     ImageBuilder builder;
     const QString error = builder.Build_Image(parGen, dir.filePath(QStringLiteral("SNMP_Trap.xml")));
     if (!error.isEmpty())
@@ -73,7 +66,8 @@ QByteArray TestImage::buildSnmp(const QByteArray &snmpTrap)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("SNMP_Trap.xml"));
-    writeFile(path, snmpTrap);
+    if (!writeFile(path, snmpTrap))
+        return {};
     ImageBuilder builder;
     const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), path);
     if (!error.isEmpty())
@@ -197,8 +191,8 @@ void TestImage::malformedParGenBuildsNothing()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
     const QString bank = dir.filePath(QStringLiteral("bin/bank.bin"));
-    writeFile(bank, "earlier image");
-    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<PROFINET_IP1>\n</Par_Gen>");
+    QVERIFY(writeFile(bank, "earlier image"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<PROFINET_IP1>\n</Par_Gen>"));
     ImageBuilder builder;
     const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml")));
     QVERIFY(error.startsWith(QStringLiteral("ParGen.xml: ")));
@@ -213,8 +207,8 @@ void TestImage::bankFile()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
     const QString bank = dir.filePath(QStringLiteral("bin/bank.bin"));
-    writeFile(bank, QByteArray(40000, 'x'));
-    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>");
+    QVERIFY(writeFile(bank, QByteArray(40000, 'x')));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>"));
     QByteArray first;
     for (int run = 0; run < 2; ++run) {
         ImageBuilder builder;
@@ -229,7 +223,7 @@ void TestImage::bankFile()
             QCOMPARE(written, first);
     }
     // A changed setting changes the general block and its checksum, not the tables block.
-    writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops2</SNMP_Contact></Par_Gen>");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops2</SNMP_Contact></Par_Gen>"));
     ImageBuilder builder;
     QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
     QVERIFY(builder.image().left(2048) != first.left(2048));
@@ -338,7 +332,7 @@ void TestImage::snmpSurplusRowsHaveNoSlot()
 void TestImage::malformedSnmpTrapBuildsNothing()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), "<SNMP_Trap><SNMP_Trap_Read>");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), "<SNMP_Trap><SNMP_Trap_Read>"));
     ImageBuilder builder;
     const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml")));
     QVERIFY(error.startsWith(QStringLiteral("SNMP_Trap.xml: ")));

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/TestFiles.h"
+
 using namespace tessaro;
+using namespace tessaro::test;
 
 class TestTextTable : public QObject
 {
@@ -28,17 +31,6 @@ private slots:
     void unreadableFileChangesNothing();
     void languageFileRoundTrip();
 };
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 void TestTextTable::builtinTable()
 {
@@ -186,7 +178,7 @@ void TestTextTable::encodings()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Italiano.lng"));
-    writeFile(path, bytes);
+    QVERIFY(writeFile(path, bytes));
     TextTable t;
     t.Load_Default_Lang();
     QVERIFY(t.Read_Lang_File(path));
@@ -218,10 +210,10 @@ void TestTextTable::loadLang()
     QTemporaryDir dir;
     const QString langDir = dir.filePath(QStringLiteral("LANGUAGE"));
     QVERIFY(QDir().mkpath(langDir));
-    writeFile(langDir + QStringLiteral("/Italiano.lng"), "STR17 = Nuova\n");
-    writeFile(dir.filePath(QStringLiteral("evil.lng")), "STR17 = Evil\n");
+    QVERIFY(writeFile(langDir + QStringLiteral("/Italiano.lng"), "STR17 = Nuova\n"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("evil.lng")), "STR17 = Evil\n"));
     if (englishFile)
-        writeFile(langDir + QStringLiteral("/English.lng"), "STR17 = New (en)\n");
+        QVERIFY(writeFile(langDir + QStringLiteral("/English.lng"), "STR17 = New (en)\n"));
     AppSettings s;
     s.language = language;
     TextTable t;
@@ -234,8 +226,8 @@ void TestTextTable::loadLang()
 void TestTextTable::switchingLanguageRestoresBuiltins()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("A.lng")), "STR17 = Nuova\n");
-    writeFile(dir.filePath(QStringLiteral("B.lng")), "STR18 = Apri\n");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("A.lng")), "STR17 = Nuova\n"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("B.lng")), "STR18 = Apri\n"));
     AppSettings s;
     TextTable t;
     s.language = QStringLiteral("A");

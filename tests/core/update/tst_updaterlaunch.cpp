@@ -1,5 +1,6 @@
 #include "update/UpdaterLaunch.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,9 @@ private slots:
     void notStartable_data();
     void notStartable();
     void programPath();
+    void executeWritesJobThenStarts();
+    void executeWithUnwritableJob();
+    void executeWithoutUpdater();
 
 private:
     QString script(const QTemporaryDir &dir, const QByteArray &body, bool executable = true);
@@ -49,7 +53,8 @@ void TestUpdaterLaunch::endsAtOnce()
     t.start();
     const LaunchOutcome r = Start_Program(program);
     QCOMPARE(r.status, LaunchOutcome::Ended);
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    qInfo() << "returned after" << t.elapsed() << "ms";
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(QFile::exists(marker));
 }
 
@@ -97,6 +102,40 @@ void TestUpdaterLaunch::notStartable()
 void TestUpdaterLaunch::programPath()
 {
     QVERIFY(updaterProgramPath(u"/opt/t"_s).endsWith(u"Ethernet_Update"_s));
+}
+
+void TestUpdaterLaunch::executeWritesJobThenStarts()
+{
+    QTemporaryDir dir;
+    // The stand-in finds its job in its own folder, whatever the current folder is.
+    script(dir, "d=$(dirname \"$0\"); test -f \"$d/Ethernet_Update.xml\" && touch \"$d/ran\"");
+    const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
+    QVERIFY(r.job.ok());
+    QCOMPARE(r.launch.status, LaunchOutcome::Ended);
+    QVERIFY(r.message().isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(u"ran"_s)));
+}
+
+void TestUpdaterLaunch::executeWithUnwritableJob()
+{
+    QTemporaryDir dir;
+    script(dir, "touch \"$(dirname \"$0\")/ran\"");
+    QVERIFY(QDir(dir.path()).mkdir(u"Ethernet_Update.xml"_s)); // a folder where the job file belongs
+    const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
+    QVERIFY(!r.job.ok());
+    QCOMPARE(r.message(), r.job.error);
+    QThread::msleep(200);
+    QVERIFY(!QFile::exists(dir.filePath(u"ran"_s)));
+}
+
+void TestUpdaterLaunch::executeWithoutUpdater()
+{
+    QTemporaryDir dir;
+    const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
+    QVERIFY(r.job.ok());
+    QVERIFY(QFile::exists(dir.filePath(u"Ethernet_Update.xml"_s)));
+    QCOMPARE(r.launch.status, LaunchOutcome::NotStarted);
+    QVERIFY(r.message().contains(u"Ethernet_Update"_s));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterLaunch)

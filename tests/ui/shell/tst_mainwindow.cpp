@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/TestFiles.h"
+
 using namespace tessaro;
+using namespace tessaro::test;
 
 namespace {
 
@@ -40,12 +43,6 @@ struct Fixture
     QString noneStatus() const { return app.texts[9] + u'|' + app.texts[10]; }
 };
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The user types a name in the new-configuration dialog and presses OK.
 std::function<void(QDialog &)> typeName(const QString &name, QString *leftInEdit = nullptr, bool *stayedOpen = nullptr)
@@ -262,8 +259,8 @@ void TestMainWindow::openCancelledChangesNothing()
 void TestMainWindow::recordedConfigurationDeleted()
 {
     Fixture f([](const QDir &d) {
-        writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
-                  "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>");
+        QVERIFY(writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
+                  "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>"));
     });
     QCOMPARE(f.status(), f.noneStatus());
     QTest::mouseClick(f.window->Btn_SNMP_MIB, Qt::LeftButton);
@@ -276,9 +273,9 @@ void TestMainWindow::languageSwitchRecaptions()
 {
     Fixture f([](const QDir &d) {
         d.mkpath(QStringLiteral("LANGUAGE"));
-        writeFile(d.filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
+        QVERIFY(writeFile(d.filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
                   "\xEF\xBB\xBFSTR17 = Nuova configurazione\nSTR9 = \xC2\xB6Nessuna configurazione \xC2\xB6\n"
-                  "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n");
+                  "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n"));
     });
     QCOMPARE(f.window->Btn_New->text(), QStringLiteral("New Configuration"));
     f.app.settings.language = QStringLiteral("Italiano");
@@ -353,8 +350,8 @@ void TestMainWindow::updateTimerRule()
     QFETCH(QByteArray, flags);
     QFETCH(bool, active);
     Fixture f([&](const QDir &d) {
-        writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
-                  "<Conf_Settings><lastinternet>" + flags + "</lastinternet></Conf_Settings>");
+        QVERIFY(writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
+                  "<Conf_Settings><lastinternet>" + flags + "</lastinternet></Conf_Settings>"));
     });
     QCOMPARE(f.window->Timer_Update.isActive(), active);
     QCOMPARE(f.window->Timer_Update.interval(), 60000);
