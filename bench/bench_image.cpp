@@ -43,13 +43,29 @@ void BenchImage::initTestCase()
     AccessTable t;
     for (int i = 0; i < SnmpRows; ++i) {
         SNMPReadRow &r = t.read[std::size_t(i)];
-        r = {QStringLiteral("Y"), QStringLiteral("Public"), QStringLiteral("Int"), QStringLiteral("Y"),
-             QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("5000"), QString::number(i * 4),
-             QStringLiteral("0"), QStringLiteral("32"), QStringLiteral("read%1").arg(i),
-             QStringLiteral("192.168.1.125"), QStringLiteral("None"), QStringLiteral("measured value")};
+        r = {QStringLiteral("Y"),
+             QStringLiteral("Public"),
+             QStringLiteral("Int"),
+             QStringLiteral("Y"),
+             QStringLiteral("N"),
+             QStringLiteral("Y"),
+             QStringLiteral("5000"),
+             QString::number(i * 4),
+             QStringLiteral("0"),
+             QStringLiteral("32"),
+             QStringLiteral("read%1").arg(i),
+             QStringLiteral("192.168.1.125"),
+             QStringLiteral("None"),
+             QStringLiteral("measured value")};
         SNMPWriteRow &w = t.write[std::size_t(i)];
-        w = {QStringLiteral("Y"), QStringLiteral("Private"), QStringLiteral("String"), QString::number(i * 4),
-             QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("write%1").arg(i), QStringLiteral("None"),
+        w = {QStringLiteral("Y"),
+             QStringLiteral("Private"),
+             QStringLiteral("String"),
+             QString::number(i * 4),
+             QStringLiteral("0"),
+             QStringLiteral("4"),
+             QStringLiteral("write%1").arg(i),
+             QStringLiteral("None"),
              QStringLiteral("set point")};
     }
     QVERIFY(saveAccessTable(t, m_snmpTrap).ok());
@@ -58,7 +74,8 @@ void BenchImage::initTestCase()
 
 void BenchImage::loadAccessTable()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QVERIFY(loadAccessTableForEditor(m_snmpTrap).ok());
     }
 }
@@ -66,7 +83,8 @@ void BenchImage::loadAccessTable()
 void BenchImage::validateAccessTable()
 {
     const AccessTable t = loadAccessTableForEditor(m_snmpTrap).table;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QVERIFY(!Controllo_dati(t));
     }
 }
@@ -74,14 +92,16 @@ void BenchImage::validateAccessTable()
 void BenchImage::writeMib()
 {
     const QString path = m_dir.filePath(QStringLiteral("GATEWAY.mib"));
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QVERIFY(Write_MIB_File(path, Read_SNMP_List(loadSnmpTrapFile(m_snmpTrap))).ok());
     }
 }
 
 void BenchImage::buildImage()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         ImageBuilder builder;
         QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
     }
@@ -89,7 +109,8 @@ void BenchImage::buildImage()
 
 void BenchImage::buildAndWriteBankFile()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         ImageBuilder builder;
         QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
         QVERIFY(builder.Write_Bank_File(m_dir.path()).ok());

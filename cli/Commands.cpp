@@ -3,9 +3,9 @@
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
 #include "image/ConfigImage.h"
+#include "shell/Workspace.h"
 #include "snmp/AccessValidation.h"
 #include "snmp/MibWriter.h"
-#include "shell/Workspace.h"
 #include "text/TextTable.h"
 
 #include <QFileInfo>

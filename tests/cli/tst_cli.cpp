@@ -95,7 +95,8 @@ void TestCli::image()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")),
+                      "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>"));
     Run r = cli({QStringLiteral("image"), dir.path()});
     QCOMPARE(r.code, 0);
     const QByteArray bank = readFile(dir.filePath(QStringLiteral("bin/bank.bin")));
@@ -154,8 +155,9 @@ void TestCli::checkAccessTable_data()
     QTest::addColumn<QByteArray>("snmpTrap");
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("output");
-    const QByteArray good = "<row Enable=\"Y\" Community_Name=\"Public\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
-                            "Description=\"temp1\" IP_Address=\"10.0.0.1\"/>";
+    const QByteArray good =
+        "<row Enable=\"Y\" Community_Name=\"Public\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
+        "Description=\"temp1\" IP_Address=\"10.0.0.1\"/>";
     // clang-format off
     QTest::addRow("valid")           << "<SNMP_Trap><SNMP_Trap_Read>" + good + "</SNMP_Trap_Read></SNMP_Trap>" << 0 << QByteArray();
     QTest::addRow("row 2 bad type")  << "<SNMP_Trap><SNMP_Trap_Read>" + good + QByteArray(good).replace("temp1", "temp2").replace("\"Int\"", "\"\"") +
@@ -182,12 +184,14 @@ void TestCli::mib()
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")),
-              "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"Int\" Description=\"temp1\"/></SNMP_Trap_Read></SNMP_Trap>");
+              "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"Int\" "
+              "Description=\"temp1\"/></SNMP_Trap_Read></SNMP_Trap>");
     const QString out = dir.filePath(QStringLiteral("out.mib"));
     QCOMPARE(cli({QStringLiteral("mib"), dir.path(), QStringLiteral("-o"), out}).code, 0);
     const QByteArray text = readFile(out);
     QVERIFY(text.startsWith("GATEWAY DEFINITIONS ::= BEGIN\r\n"));
-    QVERIFY(text.contains("temp1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp1\" ::= { bufferinval 1 }\r\n"));
+    QVERIFY(text.contains("temp1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION "
+                          "\"temp1\" ::= { bufferinval 1 }\r\n"));
     // Without a table file the MIB holds the fixed part only.
     QTemporaryDir empty;
     QCOMPARE(cli({QStringLiteral("mib"), empty.path(), QStringLiteral("-o"), out}).code, 0);

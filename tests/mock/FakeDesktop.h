@@ -16,8 +16,8 @@ public:
     QStringList errors;
     QStringList questions;
     QList<QUrl> urls;
-    QList<bool> answers;   // next answers to askYesNo; No when empty
-    QStringList savePaths; // next answers to saveFileName; cancel when empty
+    QList<bool> answers;                              // next answers to askYesNo; No when empty
+    QStringList savePaths;                            // next answers to saveFileName; cancel when empty
     QList<std::function<void(QDialog &)>> modalSteps; // what the user does in each next modal dialog
     QStringList modalShown;                           // object names of the dialogs shown
 

@@ -99,7 +99,9 @@ ParGenLoad readParGen(const QByteArray &xml)
         if (const auto t = childText(root, QString::fromLatin1(name)))
             field = *t;
     };
-    auto flag = [&](const char *name) { return childText(root, QString::fromLatin1(name)) == QStringLiteral("1"); };
+    auto flag = [&](const char *name) {
+        return childText(root, QString::fromLatin1(name)) == QStringLiteral("1");
+    };
     auto index = [&](const char *name, int fallback) {
         const auto t = childText(root, QString::fromLatin1(name));
         return t ? readInt(*t).value_or(fallback) : fallback;

@@ -13,10 +13,12 @@ namespace tessaro {
 // exactly as typed, list choices as 0-based positions.
 struct CommSettings
 {
-    std::array<QString, 4> ip{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")};
+    std::array<QString, 4> ip{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                              QStringLiteral("5")};
     std::array<QString, 4> subnetMask{QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
                                       QStringLiteral("0")};
-    std::array<QString, 4> gateway{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")};
+    std::array<QString, 4> gateway{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                                   QStringLiteral("1")};
     bool gatewayEnabled = false;
     QString nameOfStation = QStringLiteral("devicename1");
     int snmpVersion = 3; // 1, 2 or 3
@@ -48,7 +50,10 @@ const QStringList &baudRateTexts();
 const QStringList &parityTexts();
 
 // The port element is written for every configuration with this fixed value.
-inline QString fixedPort() { return QStringLiteral("34964"); }
+inline QString fixedPort()
+{
+    return QStringLiteral("34964");
+}
 
 // SNMPv3 list texts to list positions: trimmed, upper-cased, compared with fixed words.
 int Security_Level_Code(const QString &text);

@@ -21,13 +21,15 @@ WriteResult saveFileWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+        return {
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
     if (WriteResult r = writeAll(file, bytes); !r.ok()) {
         file.cancelWriting();
         return {QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), r.error)};
     }
     if (!file.commit())
-        return {QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+        return {
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
     return {};
 }
 

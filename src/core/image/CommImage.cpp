@@ -12,8 +12,15 @@ namespace {
 
 // Snmp_Options bits.
 enum : uint32_t {
-    V1 = 0x001, V2 = 0x002, V3 = 0x004, Auth = 0x010, Priv = 0x020,
-    Md5 = 0x040, Sha = 0x080, Des = 0x100, Aes = 0x200,
+    V1 = 0x001,
+    V2 = 0x002,
+    V3 = 0x004,
+    Auth = 0x010,
+    Priv = 0x020,
+    Md5 = 0x040,
+    Sha = 0x080,
+    Des = 0x100,
+    Aes = 0x200,
 };
 
 int hexDigit(QChar c)
@@ -91,10 +98,12 @@ QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
             p.Snmp_Options |= Priv;
         if (p.Snmp_Options & Auth) {
             putText(p.Snmp_Auth_Pass, text("SNMP_VER3_AUTHORITY").value_or(QString()));
-            p.Snmp_Options |= Auth_Mode_Code(text("SNMP_VER3_AUTHORITY_MODE").value_or(QString())) == 1 ? Sha : Md5;
+            p.Snmp_Options |=
+                Auth_Mode_Code(text("SNMP_VER3_AUTHORITY_MODE").value_or(QString())) == 1 ? Sha : Md5;
         }
         if (p.Snmp_Options & Priv) {
-            p.Snmp_Options |= Priv_Mode_Code(text("SNMP_VER3_PRIVACY_MODE").value_or(QString())) == 1 ? Aes : Des;
+            p.Snmp_Options |=
+                Priv_Mode_Code(text("SNMP_VER3_PRIVACY_MODE").value_or(QString())) == 1 ? Aes : Des;
             const bool hex = (p.Snmp_Options & Aes) && isOne("SNMP_VER3_PRIVACY_HEX");
             const QString privacy = text("SNMP_VER3_PRIVACY").value_or(QString());
             if (hex)

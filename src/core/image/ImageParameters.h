@@ -55,13 +55,13 @@ namespace ImageLayout {
 constexpr int GeneralBlockSize = 2048;
 constexpr int SnmpRecordSize = 48;
 constexpr int SnmpSlots = 256;
-constexpr int SnmpTableSize = SnmpRecordSize * SnmpSlots;  // 12288
-constexpr int SnmpBlockSize = 2 * SnmpTableSize;           // 24576
+constexpr int SnmpTableSize = SnmpRecordSize * SnmpSlots;   // 12288
+constexpr int SnmpBlockSize = 2 * SnmpTableSize;            // 24576
 constexpr int ImageSize = GeneralBlockSize + SnmpBlockSize; // 26624
 constexpr int BufferSize = 34816;
 constexpr uint32_t DeviceBase = 0x68000;
-constexpr uint32_t SnmpReadAddr = DeviceBase + GeneralBlockSize;    // 0x68800
-constexpr uint32_t SnmpWriteAddr = SnmpReadAddr + SnmpTableSize;    // 0x6B800
+constexpr uint32_t SnmpReadAddr = DeviceBase + GeneralBlockSize; // 0x68800
+constexpr uint32_t SnmpWriteAddr = SnmpReadAddr + SnmpTableSize; // 0x6B800
 } // namespace ImageLayout
 
 // Every field at its reset value.

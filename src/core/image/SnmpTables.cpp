@@ -59,7 +59,8 @@ SNMPRecord recordOf(const RawRow &row, bool readTable)
     putText(r.Description, row.value(QStringLiteral("Description")));
     if (readTable) {
         const IpOctets ip = Str_To_IP(row.value(QStringLiteral("IP_Address")));
-        r.IP = uint32_t(ip.octets[0]) << 24 | uint32_t(ip.octets[1]) << 16 | uint32_t(ip.octets[2]) << 8 | ip.octets[3];
+        r.IP = uint32_t(ip.octets[0]) << 24 | uint32_t(ip.octets[1]) << 16 | uint32_t(ip.octets[2]) << 8 |
+               ip.octets[3];
     }
     return r;
 }

@@ -14,14 +14,17 @@ using ReadField = QString SNMPReadRow::*;
 using WriteField = QString SNMPWriteRow::*;
 
 constexpr ReadField kReadFields[SNMPReadRow::FieldCount] = {
-    &SNMPReadRow::Enable,      &SNMPReadRow::Community_Name, &SNMPReadRow::Type,     &SNMPReadRow::On_Change,
-    &SNMPReadRow::On_Command,  &SNMPReadRow::On_Timer,       &SNMPReadRow::Time,     &SNMPReadRow::Position,
-    &SNMPReadRow::Bit,         &SNMPReadRow::NumBits,        &SNMPReadRow::Description, &SNMPReadRow::IP_Address,
-    &SNMPReadRow::Conversion,  &SNMPReadRow::Mnemonic};
+    &SNMPReadRow::Enable,     &SNMPReadRow::Community_Name, &SNMPReadRow::Type,
+    &SNMPReadRow::On_Change,  &SNMPReadRow::On_Command,     &SNMPReadRow::On_Timer,
+    &SNMPReadRow::Time,       &SNMPReadRow::Position,       &SNMPReadRow::Bit,
+    &SNMPReadRow::NumBits,    &SNMPReadRow::Description,    &SNMPReadRow::IP_Address,
+    &SNMPReadRow::Conversion, &SNMPReadRow::Mnemonic};
 constexpr WriteField kWriteFields[SNMPWriteRow::FieldCount] = {
-    &SNMPWriteRow::Enable,   &SNMPWriteRow::Community_Name, &SNMPWriteRow::Type,
-    &SNMPWriteRow::Position, &SNMPWriteRow::Bit,            &SNMPWriteRow::NumBits,
-    &SNMPWriteRow::Description, &SNMPWriteRow::Conversion,  &SNMPWriteRow::Mnemonic};
+    &SNMPWriteRow::Enable,      &SNMPWriteRow::Community_Name,
+    &SNMPWriteRow::Type,        &SNMPWriteRow::Position,
+    &SNMPWriteRow::Bit,         &SNMPWriteRow::NumBits,
+    &SNMPWriteRow::Description, &SNMPWriteRow::Conversion,
+    &SNMPWriteRow::Mnemonic};
 
 QString loadDefault(const QString &attribute)
 {
@@ -51,7 +54,7 @@ QList<RawRow> readRows(const QDomNode &root, const QString &tableName)
     return rows;
 }
 
-template <typename Row, std::size_t N>
+template <typename Row>
 void fillRows(std::array<Row, SnmpRows> &rows, const QList<RawRow> &raw)
 {
     const QStringList &names = Row::attributes();
@@ -92,8 +95,14 @@ const QStringList &SNMPReadRow::attributes()
     return names;
 }
 
-QString &SNMPReadRow::field(int i) { return this->*kReadFields[i]; }
-const QString &SNMPReadRow::field(int i) const { return this->*kReadFields[i]; }
+QString &SNMPReadRow::field(int i)
+{
+    return this->*kReadFields[i];
+}
+const QString &SNMPReadRow::field(int i) const
+{
+    return this->*kReadFields[i];
+}
 
 const QStringList &SNMPWriteRow::attributes()
 {
@@ -105,8 +114,14 @@ const QStringList &SNMPWriteRow::attributes()
     return names;
 }
 
-QString &SNMPWriteRow::field(int i) { return this->*kWriteFields[i]; }
-const QString &SNMPWriteRow::field(int i) const { return this->*kWriteFields[i]; }
+QString &SNMPWriteRow::field(int i)
+{
+    return this->*kWriteFields[i];
+}
+const QString &SNMPWriteRow::field(int i) const
+{
+    return this->*kWriteFields[i];
+}
 
 AccessTable::AccessTable()
 {
@@ -157,8 +172,8 @@ bool rowIsInt(const RawRow &row)
 AccessTable accessTableFrom(const SnmpTrapFile &file)
 {
     AccessTable table;
-    fillRows<SNMPReadRow, SNMPReadRow::FieldCount>(table.read, file.read);
-    fillRows<SNMPWriteRow, SNMPWriteRow::FieldCount>(table.write, file.write);
+    fillRows(table.read, file.read);
+    fillRows(table.write, file.write);
     return table;
 }
 

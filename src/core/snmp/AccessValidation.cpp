@@ -23,8 +23,8 @@ constexpr RuleTexts kReadTexts{1076, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1
 constexpr RuleTexts kWriteTexts{1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086};
 
 template <typename Row>
-std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionVisible, QStringList &descriptions,
-                            const SNMPReadRow *readRow)
+std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionVisible,
+                            QStringList &descriptions, const SNMPReadRow *readRow)
 {
     if (Check_Name_Chars(row.Community_Name, false))
         return t.community;
@@ -79,17 +79,17 @@ std::optional<AccessFailure> checkTable(const std::array<Row, SnmpRows> &rows, c
 QList<Col> readColumns(const TextTable &t)
 {
     using E = CellEditor;
-    return {{t[1016], E::None},      {t[1017], E::CheckBox}, {t[1018], E::EditableList}, {t[1019], E::List},
-            {t[1020], E::CheckBox},  {t[1021], E::CheckBox}, {t[1022], E::CheckBox},     {t[1023], E::Text},
-            {t[1024], E::List},      {t[1025], E::List},     {t[1026], E::Text},         {t[1027], E::Text},
-            {t[1028], E::Text},      {t[1081], E::List, true}, {t[1029], E::Text}};
+    return {{t[1016], E::None},     {t[1017], E::CheckBox},   {t[1018], E::EditableList}, {t[1019], E::List},
+            {t[1020], E::CheckBox}, {t[1021], E::CheckBox},   {t[1022], E::CheckBox},     {t[1023], E::Text},
+            {t[1024], E::List},     {t[1025], E::List},       {t[1026], E::Text},         {t[1027], E::Text},
+            {t[1028], E::Text},     {t[1081], E::List, true}, {t[1029], E::Text}};
 }
 
 QList<Col> writeColumns(const TextTable &t)
 {
     using E = CellEditor;
-    return {{t[1030], E::None}, {t[1031], E::CheckBox}, {t[1032], E::EditableList}, {t[1033], E::List},
-            {t[1034], E::List}, {t[1035], E::List},     {t[1036], E::Text},         {t[1037], E::Text},
+    return {{t[1030], E::None},       {t[1031], E::CheckBox}, {t[1032], E::EditableList}, {t[1033], E::List},
+            {t[1034], E::List},       {t[1035], E::List},     {t[1036], E::Text},         {t[1037], E::Text},
             {t[1082], E::List, true}, {t[1038], E::Text}};
 }
 

@@ -47,10 +47,11 @@ QByteArray mibText(const MibLists &lists)
       << QStringLiteral("    support@velmora.example\"") << QStringLiteral("    DESCRIPTION")
       << QStringLiteral("\t\"MIB objects for agent module \"")
       << QStringLiteral("    REVISION     \"201701310000Z\"") << QStringLiteral("    DESCRIPTION")
-      << QStringLiteral("\t\"Corrected notification \"") << QStringLiteral("    REVISION     \"200202060000Z\"")
-      << QStringLiteral("    DESCRIPTION") << QStringLiteral("\t\"First draft\"")
-      << QStringLiteral("    ::= { velmora 2 }")
-      << QStringLiteral("velmora          OBJECT IDENTIFIER ::= { enterprises %1 }").arg(ModelIdentity::enterpriseNumber)
+      << QStringLiteral("\t\"Corrected notification \"")
+      << QStringLiteral("    REVISION     \"200202060000Z\"") << QStringLiteral("    DESCRIPTION")
+      << QStringLiteral("\t\"First draft\"") << QStringLiteral("    ::= { velmora 2 }")
+      << QStringLiteral("velmora          OBJECT IDENTIFIER ::= { enterprises %1 }")
+             .arg(ModelIdentity::enterpriseNumber)
       << QStringLiteral("gateway OBJECT IDENTIFIER::= { velmora 1 }")
       << QStringLiteral("application OBJECT IDENTIFIER::= { gateway 1 }")
       << QStringLiteral("data OBJECT IDENTIFIER::= { application 1 }")
@@ -62,8 +63,9 @@ QByteArray mibText(const MibLists &lists)
                         "DESCRIPTION \"\" ::= { data 3}")
       << QStringLiteral("bufferin OBJECT IDENTIFIER::= { data 4 }");
     for (int k = 1; k <= 8; ++k)
-        l << QStringLiteral("bufferinblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
-                            "DESCRIPTION \"data block n.%1\" ::= { bufferin %1 }")
+        l << QStringLiteral(
+                 "bufferinblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
+                 "DESCRIPTION \"data block n.%1\" ::= { bufferin %1 }")
                  .arg(k);
     l << QStringLiteral(" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
     for (int n = 1; n <= lists.read.size(); ++n) {
@@ -75,16 +77,18 @@ QByteArray mibText(const MibLists &lists)
     }
     l << QStringLiteral("bufferout OBJECT IDENTIFIER::= { data 5 }");
     for (int k = 1; k <= 8; ++k)
-        l << QStringLiteral("bufferoutblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
-                            "DESCRIPTION \"data block n.%1\" ::= { bufferout %1 }")
+        l << QStringLiteral(
+                 "bufferoutblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
+                 "DESCRIPTION \"data block n.%1\" ::= { bufferout %1 }")
                  .arg(k);
     l << QStringLiteral(" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
     for (int n = 1; n <= lists.write.size(); ++n) {
         const MibEntry &e = lists.write.at(n - 1);
-        const QString name = e.description.isEmpty() ? QStringLiteral("bufferoutval%1").arg(n) : e.description;
+        const QString name =
+            e.description.isEmpty() ? QStringLiteral("bufferoutval%1").arg(n) : e.description;
         l << name + QStringLiteral(" OBJECT-TYPE SYNTAX ") + syntax(e) +
-                 QStringLiteral(" MAX-ACCESS read-write STATUS current DESCRIPTION ") + quoted(e.description) +
-                 QStringLiteral(" ::= { bufferoutval %1 }").arg(n);
+                 QStringLiteral(" MAX-ACCESS read-write STATUS current DESCRIPTION ") +
+                 quoted(e.description) + QStringLiteral(" ::= { bufferoutval %1 }").arg(n);
     }
     l << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
       << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");

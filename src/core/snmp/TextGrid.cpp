@@ -86,7 +86,8 @@ bool Check_Name_Chars(const QString &text, bool firstLower)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const bool lower = c >= u'a' && c <= u'z';
-        const bool ok = (i == 0 && firstLower) ? lower : (lower || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'));
+        const bool ok =
+            (i == 0 && firstLower) ? lower : (lower || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'));
         if (!ok)
             return true;
     }

@@ -57,8 +57,9 @@ QString VersionChecker::fetchAnswer(const QString &modelCode) const
     QNetworkAccessManager manager;
     QNetworkRequest request(requestUrl(modelCode));
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Tessaro-%1/%2").arg(ModelIdentity::modelCode(), ModelIdentity::softwareVersion()));
+    request.setHeader(
+        QNetworkRequest::UserAgentHeader,
+        QStringLiteral("Tessaro-%1/%2").arg(ModelIdentity::modelCode(), ModelIdentity::softwareVersion()));
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

@@ -16,8 +16,8 @@ class VersionChecker
 {
 public:
     // The update server; tests put a local server here.
-    explicit VersionChecker(QUrl server = QUrl(QStringLiteral("https://www.velmora.example")), int timeoutMs = 10000,
-                            qint64 maxAnswerBytes = 4096);
+    explicit VersionChecker(QUrl server = QUrl(QStringLiteral("https://www.velmora.example")),
+                            int timeoutMs = 10000, qint64 maxAnswerBytes = 4096);
 
     // The request for a model code.
     QUrl requestUrl(const QString &modelCode) const;

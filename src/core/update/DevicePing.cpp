@@ -43,7 +43,8 @@ void EventLoopPingClock::wait10ms()
     waitTenMsPainting();
 }
 
-PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock, const PingSettings &settings)
+PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock,
+                    const PingSettings &settings)
 {
     // Only a dotted IPv4 literal is pinged: a host name would be looked up, which the device never needs.
     static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));

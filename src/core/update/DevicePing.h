@@ -49,6 +49,7 @@ struct PingSettings
 
 // Echo requests to the address until two have been answered or the budget is spent; the last
 // attempt decides. An address that is not a dotted IPv4 literal is an error (nothing is resolved).
-PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock, const PingSettings &settings = {});
+PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock,
+                    const PingSettings &settings = {});
 
 } // namespace tessaro

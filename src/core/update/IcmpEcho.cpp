@@ -6,9 +6,9 @@
 #include <vector>
 
 #ifdef Q_OS_WIN
-#include <winsock2.h>
-#include <iphlpapi.h>
 #include <icmpapi.h>
+#include <iphlpapi.h>
+#include <winsock2.h>
 #else
 #include <cerrno>
 #include <cstring>

@@ -10,8 +10,8 @@ struct EchoReply
 {
     enum Status { Reply, Timeout, Error };
     Status status = Timeout;
-    int bytes = 0;  // payload bytes of the reply
-    QString error;  // with Error
+    int bytes = 0; // payload bytes of the reply
+    QString error; // with Error
 };
 
 // Sends one ICMP echo request and waits for its reply.

@@ -69,8 +69,8 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
         // With a configuration operation after it, the device stays in its boot loader.
         appendOperation(doc, operations,
                         {joinPath(in.masterDir, ModelIdentity::firmwareFile()), QStringLiteral("0x8000"),
-                         QStringLiteral("1"), bit(in.readFirmware), QStringLiteral("1"), QStringLiteral("0x78100"),
-                         bit(!in.configuration)});
+                         QStringLiteral("1"), bit(in.readFirmware), QStringLiteral("1"),
+                         QStringLiteral("0x78100"), bit(!in.configuration)});
     }
     if (in.configuration) {
         appendOperation(doc, operations,

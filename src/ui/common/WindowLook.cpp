@@ -155,7 +155,8 @@ QIcon pictureIcon(Picture picture, int size)
     }
     case Picture::Ok:
         p.setPen(QPen(green, s / 6, Qt::SolidLine, Qt::RoundCap));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.2, s * 0.55), QPointF(s * 0.42, s * 0.78), QPointF(s * 0.82, s * 0.25)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(s * 0.2, s * 0.55), QPointF(s * 0.42, s * 0.78), QPointF(s * 0.82, s * 0.25)}));
         break;
     case Picture::Cancel:
         p.setPen(QPen(red, s / 6, Qt::SolidLine, Qt::RoundCap));
@@ -177,8 +178,8 @@ QIcon pictureIcon(Picture picture, int size)
     return QIcon(pix);
 }
 
-PictureButton::PictureButton(QWidget *parent, const char *objectName, Picture picture, const QColor &hot, int x,
-                             int y, int w, int h, bool pictureOnly)
+PictureButton::PictureButton(QWidget *parent, const char *objectName, Picture picture, const QColor &hot,
+                             int x, int y, int w, int h, bool pictureOnly)
     : QToolButton(parent)
 {
     setObjectName(QString::fromLatin1(objectName));
@@ -189,10 +190,11 @@ PictureButton::PictureButton(QWidget *parent, const char *objectName, Picture pi
     setIcon(pictureIcon(picture, iconSize * 2));
     setIconSize(QSize(iconSize, iconSize));
     setToolButtonStyle(pictureOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #c8c4b0; border-radius: 3px; background: #fdfcf6;"
-                                 " text-align: left; padding-left: 2px; }"
-                                 "QToolButton:hover { background: %1; }")
-                      .arg(hot.name()));
+    setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid #c8c4b0; border-radius: 3px; background: #fdfcf6;"
+                       " text-align: left; padding-left: 2px; }"
+                       "QToolButton:hover { background: %1; }")
+            .arg(hot.name()));
 }
 
 QPushButton *addButton(QWidget *parent, const char *objectName, int x, int y, int w, int h)

@@ -10,10 +10,22 @@ class QPushButton;
 namespace tessaro {
 
 // The family look: cream background, small Verdana, grey captions.
-inline QColor backgroundColour() { return QColor(248, 247, 237); }
-inline QColor captionGrey() { return QColor(128, 128, 128); }
-inline QColor hotSkyBlue() { return QColor(135, 206, 235); }
-inline QColor hotYellow() { return QColor(255, 240, 120); }
+inline QColor backgroundColour()
+{
+    return QColor(248, 247, 237);
+}
+inline QColor captionGrey()
+{
+    return QColor(128, 128, 128);
+}
+inline QColor hotSkyBlue()
+{
+    return QColor(135, 206, 235);
+}
+inline QColor hotYellow()
+{
+    return QColor(255, 240, 120);
+}
 
 void applyWindowLook(QWidget *window);
 // A fixed window with only the system menu and close box.
@@ -25,7 +37,20 @@ QLabel *addLabel(QWidget *parent, const char *objectName, int x, int y, bool bol
                  const QColor &colour = QColor(), int pixelSize = 0);
 QLabel *addModelCodeLabel(QWidget *parent, int pixelSize);
 
-enum class Picture { New, Open, Communication, SnmpAccess, Mib, Update, Info, Options, Close, Ok, Cancel, Logo };
+enum class Picture {
+    New,
+    Open,
+    Communication,
+    SnmpAccess,
+    Mib,
+    Update,
+    Info,
+    Options,
+    Close,
+    Ok,
+    Cancel,
+    Logo
+};
 QIcon pictureIcon(Picture picture, int size);
 
 // A flat button with a picture at its left that lights up in its hot-track colour under the mouse.

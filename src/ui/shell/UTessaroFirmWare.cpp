@@ -15,8 +15,8 @@ namespace tessaro {
 
 namespace {
 constexpr int kClientWidth = 694;
-constexpr int kStepsTop = 112;    // top of the Step 1 row
-constexpr int kRowPitch = 44;     // one step row every 44 pixels
+constexpr int kStepsTop = 112; // top of the Step 1 row
+constexpr int kRowPitch = 44;  // one step row every 44 pixels
 constexpr int kLastRowTop = kStepsTop + 4 * kRowPitch;
 constexpr int kDividerTop = kLastRowTop + 51;
 constexpr int kClientHeight = kLastRowTop + 152; // 440 for this model
@@ -52,7 +52,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
-    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+    Shape2->setStyleSheet(
+        QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
 
     L_Begin = addLabel(this, "L_Begin", 16, 84, true, captionGrey());
     L_Name_Conf = addLabel(this, "L_Name_Conf", 87, 75, false, captionGrey());
@@ -61,7 +62,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
     QLabel **headings[] = {&L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5};
     const char *headingNames[] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4", "L_Step_5"};
     for (int i = 0; i < 5; ++i)
-        *headings[i] = addLabel(this, headingNames[i], 16, kStepsTop + 16 + i * kRowPitch, true, captionGrey());
+        *headings[i] =
+            addLabel(this, headingNames[i], 16, kStepsTop + 16 + i * kRowPitch, true, captionGrey());
 
     auto step = [this](const char *name, Picture picture, const QColor &hot, int x, int row) {
         return new PictureButton(this, name, picture, hot, x, kStepsTop + row * kRowPitch, 170, 36);
@@ -93,8 +95,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
     Shape1->setGeometry(10, kDividerTop, 674, 1);
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: silver; }"));
 
-    for (PictureButton *b :
-         {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_SNMP_Trap, Btn_SNMP_MIB, Btn_CreateBin})
+    for (PictureButton *b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_SNMP_Trap,
+                             Btn_SNMP_MIB, Btn_CreateBin})
         connect(b, &QToolButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
 
     Timer_Update.setObjectName(QStringLiteral("Timer_Update"));

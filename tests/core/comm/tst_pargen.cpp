@@ -122,17 +122,39 @@ void TestParGen::defaultFileWrittenInOrder()
     QStringList got;
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         got << e.tagName() + u'=' + e.text();
-    const QStringList expected{
-        u"PROFINET_IP1=192"_s, u"PROFINET_IP2=168"_s, u"PROFINET_IP3=0"_s, u"PROFINET_IP4=5"_s,
-        u"PROFINET_SM1=255"_s, u"PROFINET_SM2=255"_s, u"PROFINET_SM3=255"_s, u"PROFINET_SM4=0"_s,
-        u"PROFINET_GAT1=192"_s, u"PROFINET_GAT2=168"_s, u"PROFINET_GAT3=0"_s, u"PROFINET_GAT4=1"_s,
-        u"PROFINET_EN_GAT=0"_s, u"PROFINET_PORT=34964"_s, u"PROFINET_NAME_STA=devicename1"_s,
-        u"SNMP_VERSION1=0"_s, u"SNMP_VERSION2=0"_s, u"SNMP_VERSION3=1"_s, u"SNMP_VER3_USER="_s,
-        u"SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv"_s, u"SNMP_VER3_AUTHORITY="_s, u"SNMP_VER3_AUTHORITY_MODE=MD5"_s,
-        u"SNMP_VER3_PRIVACY="_s, u"SNMP_VER3_PRIVACY_MODE=DES"_s, u"SNMP_VER3_PRIVACY_HEX=0"_s,
-        u"MODBUS_SLAVE_SERIAL=0"_s, u"MODBUS_SLAVE_BAUDRATE=7"_s, u"MODBUS_SLAVE_PARITY=0"_s,
-        u"MODBUS_SLAVE_IDDEVICE=10"_s, u"MODBUS_SLAVE_SWAPBYTES=0"_s, u"SNMP_Contact="_s, u"SNMP_Location="_s,
-        u"SNMP_MapType=1"_s};
+    const QStringList expected{u"PROFINET_IP1=192"_s,
+                               u"PROFINET_IP2=168"_s,
+                               u"PROFINET_IP3=0"_s,
+                               u"PROFINET_IP4=5"_s,
+                               u"PROFINET_SM1=255"_s,
+                               u"PROFINET_SM2=255"_s,
+                               u"PROFINET_SM3=255"_s,
+                               u"PROFINET_SM4=0"_s,
+                               u"PROFINET_GAT1=192"_s,
+                               u"PROFINET_GAT2=168"_s,
+                               u"PROFINET_GAT3=0"_s,
+                               u"PROFINET_GAT4=1"_s,
+                               u"PROFINET_EN_GAT=0"_s,
+                               u"PROFINET_PORT=34964"_s,
+                               u"PROFINET_NAME_STA=devicename1"_s,
+                               u"SNMP_VERSION1=0"_s,
+                               u"SNMP_VERSION2=0"_s,
+                               u"SNMP_VERSION3=1"_s,
+                               u"SNMP_VER3_USER="_s,
+                               u"SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv"_s,
+                               u"SNMP_VER3_AUTHORITY="_s,
+                               u"SNMP_VER3_AUTHORITY_MODE=MD5"_s,
+                               u"SNMP_VER3_PRIVACY="_s,
+                               u"SNMP_VER3_PRIVACY_MODE=DES"_s,
+                               u"SNMP_VER3_PRIVACY_HEX=0"_s,
+                               u"MODBUS_SLAVE_SERIAL=0"_s,
+                               u"MODBUS_SLAVE_BAUDRATE=7"_s,
+                               u"MODBUS_SLAVE_PARITY=0"_s,
+                               u"MODBUS_SLAVE_IDDEVICE=10"_s,
+                               u"MODBUS_SLAVE_SWAPBYTES=0"_s,
+                               u"SNMP_Contact="_s,
+                               u"SNMP_Location="_s,
+                               u"SNMP_MapType=1"_s};
     QCOMPARE(got, expected);
 }
 

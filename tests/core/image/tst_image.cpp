@@ -38,8 +38,6 @@ private:
 
 namespace {
 
-
-
 uint32_t u32(const QByteArray &b, int at)
 {
     return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
@@ -79,10 +77,10 @@ void TestImage::emptyConfiguration()
 {
     const QByteArray image = build({}, false);
     QCOMPARE(image.size(), 26624);
-    const QMap<int, uint8_t> nonZero{{0, 0x48},   {1, 0xE8},   {2, 0x01},   {12, 0x80},  {13, 0x25},
-                                     {16, 0x08},  {52, 0x10},  {53, 0x27},  {54, 0x11},  {55, 0x27},
-                                     {56, 0x11},  {57, 0x27},  {60, 0x80},  {61, 0x25},  {64, 0x08},
-                                     {131, 0xFF}, {425, 0x88}, {426, 0x06}, {429, 0xB8}, {430, 0x06},
+    const QMap<int, uint8_t> nonZero{{0, 0x48},    {1, 0xE8},   {2, 0x01},   {12, 0x80},  {13, 0x25},
+                                     {16, 0x08},   {52, 0x10},  {53, 0x27},  {54, 0x11},  {55, 0x27},
+                                     {56, 0x11},   {57, 0x27},  {60, 0x80},  {61, 0x25},  {64, 0x08},
+                                     {131, 0xFF},  {425, 0x88}, {426, 0x06}, {429, 0xB8}, {430, 0x06},
                                      {2044, 0x7D}, {2045, 0x05}};
     for (int i = 0; i < image.size(); ++i)
         QVERIFY2(uint8_t(image[i]) == nonZero.value(i, 0), qPrintable(QStringLiteral("offset %1").arg(i)));
@@ -110,10 +108,12 @@ void TestImage::communicationFields_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<Checks>("checks");
-    const QByteArray v3AuthPriv = "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
-                                  "<SNMP_VER3_AUTHORITY_MODE>sha</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY_HEX>1</SNMP_VER3_PRIVACY_HEX>"
-                                  "<SNMP_VER3_PRIVACY>aB0c9</SNMP_VER3_PRIVACY><SNMP_VER3_USER>admin</SNMP_VER3_USER>"
-                                  "<SNMP_VER3_AUTHORITY>authphrase</SNMP_VER3_AUTHORITY>";
+    const QByteArray v3AuthPriv =
+        "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
+        "<SNMP_VER3_AUTHORITY_MODE>sha</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY_HEX>1</"
+        "SNMP_VER3_PRIVACY_HEX>"
+        "<SNMP_VER3_PRIVACY>aB0c9</SNMP_VER3_PRIVACY><SNMP_VER3_USER>admin</SNMP_VER3_USER>"
+        "<SNMP_VER3_AUTHORITY>authphrase</SNMP_VER3_AUTHORITY>";
     auto hex = [](const char *h) { return QByteArray::fromHex(h); };
     // clang-format off
     QTest::addRow("gateway off")          << QByteArray("<PROFINET_EN_GAT>0</PROFINET_EN_GAT><PROFINET_GAT1>10</PROFINET_GAT1><PROFINET_GAT2>0</PROFINET_GAT2><PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>")
@@ -194,7 +194,8 @@ void TestImage::malformedParGenBuildsNothing()
     QVERIFY(writeFile(bank, "earlier image"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<PROFINET_IP1>\n</Par_Gen>"));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                                              dir.filePath(QStringLiteral("SNMP_Trap.xml")));
     QVERIFY(error.startsWith(QStringLiteral("ParGen.xml: ")));
     QVERIFY2(error.contains(QStringLiteral("line 3")), qPrintable(error));
     QCOMPARE(builder.image().size(), 0);
@@ -208,11 +209,15 @@ void TestImage::bankFile()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
     const QString bank = dir.filePath(QStringLiteral("bin/bank.bin"));
     QVERIFY(writeFile(bank, QByteArray(40000, 'x')));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")),
+                      "<Par_Gen><SNMP_Contact>ops</SNMP_Contact></Par_Gen>"));
     QByteArray first;
     for (int run = 0; run < 2; ++run) {
         ImageBuilder builder;
-        QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
+        QVERIFY(builder
+                    .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                                 dir.filePath(QStringLiteral("SNMP_Trap.xml")))
+                    .isEmpty());
         QVERIFY(builder.Write_Bank_File(dir.path()).ok());
         const QByteArray written = readFile(bank);
         QCOMPARE(written.size(), 26624);
@@ -223,9 +228,13 @@ void TestImage::bankFile()
             QCOMPARE(written, first);
     }
     // A changed setting changes the general block and its checksum, not the tables block.
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><SNMP_Contact>ops2</SNMP_Contact></Par_Gen>"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")),
+                      "<Par_Gen><SNMP_Contact>ops2</SNMP_Contact></Par_Gen>"));
     ImageBuilder builder;
-    QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
+    QVERIFY(builder
+                .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                             dir.filePath(QStringLiteral("SNMP_Trap.xml")))
+                .isEmpty());
     QVERIFY(builder.image().left(2048) != first.left(2048));
     QVERIFY(builder.image().mid(2044, 4) != first.mid(2044, 4));
     QCOMPARE(builder.image().mid(2048), first.mid(2048));
@@ -235,7 +244,10 @@ void TestImage::bankFileUnwritable()
 {
     QTemporaryDir dir; // no bin folder
     ImageBuilder builder;
-    QVERIFY(builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml"))).isEmpty());
+    QVERIFY(builder
+                .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                             dir.filePath(QStringLiteral("SNMP_Trap.xml")))
+                .isEmpty());
     const WriteResult r = builder.Write_Bank_File(dir.path());
     QVERIFY(!r.ok());
     QVERIFY(r.error.contains(QStringLiteral("bank.bin")));
@@ -247,9 +259,10 @@ void TestImage::snmpRecords_data()
     QTest::addColumn<QByteArray>("writeRow"); // attributes of one enabled write row
     QTest::addColumn<QByteArray>("readRecord");
     QTest::addColumn<QByteArray>("writeRecord");
-    auto record = [](const char *head, const QByteArray &community, const QByteArray &description, const char *ip) {
-        return QByteArray::fromHex(head) + community.leftJustified(16, '\0') + description.leftJustified(16, '\0') +
-               QByteArray::fromHex(ip);
+    auto record = [](const char *head, const QByteArray &community, const QByteArray &description,
+                     const char *ip) {
+        return QByteArray::fromHex(head) + community.leftJustified(16, '\0') +
+               description.leftJustified(16, '\0') + QByteArray::fromHex(ip);
     };
     // clang-format off
     QTest::addRow("string of 4 bytes on timer")
@@ -334,7 +347,8 @@ void TestImage::malformedSnmpTrapBuildsNothing()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), "<SNMP_Trap><SNMP_Trap_Read>"));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                                              dir.filePath(QStringLiteral("SNMP_Trap.xml")));
     QVERIFY(error.startsWith(QStringLiteral("SNMP_Trap.xml: ")));
     QCOMPARE(builder.image().size(), 0);
 }

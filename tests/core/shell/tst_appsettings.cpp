@@ -113,12 +113,13 @@ void TestAppSettings::writtenShape()
     AppSettings s;
     s.enableUpdate = true;
     const QString xml = QString::fromUtf8(settingsXml(s)).remove(u' ').remove(u'\n');
-    QCOMPARE(xml, QStringLiteral("<Conf_Settings><lastproj><projectname/></lastproj>"
-                                 "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
-                                 "<lastlang><language>English</language></lastlang>"
-                                 "<lastinternet><enable_internet>0</enable_internet><enable_update>1</enable_update>"
-                                 "<enable_jump_field_tables>0</enable_jump_field_tables>"
-                                 "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+    QCOMPARE(xml, QStringLiteral(
+                      "<Conf_Settings><lastproj><projectname/></lastproj>"
+                      "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+                      "<lastlang><language>English</language></lastlang>"
+                      "<lastinternet><enable_internet>0</enable_internet><enable_update>1</enable_update>"
+                      "<enable_jump_field_tables>0</enable_jump_field_tables>"
+                      "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
     QVERIFY(settingsXml(s).startsWith("<Conf_Settings>"));
 }
 

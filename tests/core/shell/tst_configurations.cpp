@@ -65,7 +65,8 @@ void TestConfigurations::create()
         QVERIFY(QFileInfo(joinPath(joinPath(m_projects, name), QStringLiteral("bin"))).isDir());
     } else {
         // Nothing is created anywhere.
-        QCOMPARE(QDir(m_projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Existing")});
+        QCOMPARE(QDir(m_projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Existing")});
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QDir(m_projects + QStringLiteral("/Existing")).isEmpty());
     }
@@ -74,7 +75,8 @@ void TestConfigurations::create()
 void TestConfigurations::newConfigurationHoldsOnlyBin()
 {
     QVERIFY(!createConfiguration(m_projects, QStringLiteral("Fresh")));
-    QCOMPARE(QDir(m_projects + QStringLiteral("/Fresh")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    QCOMPARE(QDir(m_projects + QStringLiteral("/Fresh"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("bin")});
     QVERIFY(QDir(m_projects + QStringLiteral("/Fresh/bin")).isEmpty());
 }
@@ -97,7 +99,8 @@ void TestConfigurations::search_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
-    const QStringList list{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("BETA"), QStringLiteral("Ärger")};
+    const QStringList list{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("BETA"),
+                           QStringLiteral("Ärger")};
     // clang-format off
     QTest::addRow("exact")                    << list << QStringLiteral("Alpha") << 0;
     QTest::addRow("case-blind, first match")  << list << QStringLiteral("Beta")  << 1;

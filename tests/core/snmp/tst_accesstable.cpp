@@ -40,7 +40,8 @@ void TestAccessTable::loadDefaults_data()
 {
     QTest::addColumn<QByteArray>("attributes");
     QTest::addColumn<QStringList>("fields"); // the read row's 14 fields after loading
-    const QStringList missingAll{u"Y"_s, {}, {}, u"N"_s, u"N"_s, u"N"_s, {}, {}, {}, {}, {}, {}, u"None"_s, {}};
+    const QStringList missingAll{u"Y"_s, {}, {}, u"N"_s, u"N"_s, u"N"_s,    {},
+                                 {},     {}, {}, {},     {},     u"None"_s, {}};
     QStringList presentEmpty(14);
     QStringList someGiven = missingAll;
     someGiven[1] = u" Public "_s;
@@ -59,8 +60,9 @@ void TestAccessTable::loadDefaults()
 {
     QFETCH(QByteArray, attributes);
     QFETCH(QStringList, fields);
-    const SnmpTrapFile file = parseSnmpTrap("<SNMP_Trap><SNMP_Trap_Read><row " + attributes +
-                                            "/></SNMP_Trap_Read><SNMP_Trap_Write><row/></SNMP_Trap_Write></SNMP_Trap>");
+    const SnmpTrapFile file =
+        parseSnmpTrap("<SNMP_Trap><SNMP_Trap_Read><row " + attributes +
+                      "/></SNMP_Trap_Read><SNMP_Trap_Write><row/></SNMP_Trap_Write></SNMP_Trap>");
     QVERIFY(file.ok());
     const AccessTable t = accessTableFrom(file);
     for (int i = 0; i < SNMPReadRow::FieldCount; ++i)
@@ -117,7 +119,8 @@ void TestAccessTable::writtenShape()
         "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"Public\" Type=\"Int\" On_Change=\"\" "
         "On_Command=\"\" On_Timer=\"\" Time=\"\" Position=\"\" Bit=\"\" NumBits=\"\" Description=\"public\" "
         "IP_Address=\"\" Conversion=\"\" Mnemonic=\"\"/></SNMP_Trap_Read><SNMP_Trap_Write><row Enable=\"Y\" "
-        "Community_Name=\"Private\" Type=\"\" Position=\"\" Bit=\"\" NumBits=\"\" Description=\"\" Conversion=\"\" "
+        "Community_Name=\"Private\" Type=\"\" Position=\"\" Bit=\"\" NumBits=\"\" Description=\"\" "
+        "Conversion=\"\" "
         "Mnemonic=\"a &quot;quoted&quot; &lt;note&gt; &amp; more\"/></SNMP_Trap_Write></SNMP_Trap>"
         "<!--SW_VERSION = 1.202-->";
     QCOMPARE(xml, expected);
@@ -172,7 +175,8 @@ void TestAccessTable::readingRules()
 
 void TestAccessTable::malformedReported()
 {
-    const SnmpTrapFile file = parseSnmpTrap("<SNMP_Trap>\n<SNMP_Trap_Read>\n<row Enable=\"Y></SNMP_Trap_Read>");
+    const SnmpTrapFile file =
+        parseSnmpTrap("<SNMP_Trap>\n<SNMP_Trap_Read>\n<row Enable=\"Y></SNMP_Trap_Read>");
     QVERIFY(!file.ok());
     QVERIFY2(file.error.contains(u"line"_s), qPrintable(file.error));
     QTemporaryDir dir;

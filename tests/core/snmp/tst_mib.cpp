@@ -22,7 +22,10 @@ private slots:
     void loadsInNetSnmp();
 
 private:
-    static QStringList lines(const MibLists &lists) { return QString::fromLatin1(mibText(lists)).split(u"\r\n"_s); }
+    static QStringList lines(const MibLists &lists)
+    {
+        return QString::fromLatin1(mibText(lists)).split(u"\r\n"_s);
+    }
 };
 
 namespace {
@@ -75,7 +78,8 @@ void TestMib::fixedPart()
     QVERIFY(text.endsWith("END\r\n"));
     QCOMPARE(text.count("\r\n"), text.count('\n'));
     const QStringList l = lines({});
-    QCOMPARE(l.size(), 43 + 1 + 8 + 1 + 2 + 1 + 1); // fixed lines, END, and the empty piece after the last CR LF
+    QCOMPARE(l.size(),
+             43 + 1 + 8 + 1 + 2 + 1 + 1); // fixed lines, END, and the empty piece after the last CR LF
     QCOMPARE(l.at(0), u"GATEWAY DEFINITIONS ::= BEGIN"_s);
     QCOMPARE(l.at(2), u"       MODULE-IDENTITY,OBJECT-TYPE"_s);
     QCOMPARE(l.at(8), QString());
@@ -86,9 +90,15 @@ void TestMib::fixedPart()
     QCOMPARE(l.at(18), u"\t\"MIB objects for agent module \""_s);
     QCOMPARE(l.at(19), u"    REVISION     \"201701310000Z\""_s);
     QCOMPARE(l.at(26), u"velmora          OBJECT IDENTIFIER ::= { enterprises 32473 }"_s);
-    QCOMPARE(l.at(31), u"countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 2}"_s);
-    QCOMPARE(l.at(32), u"countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  DESCRIPTION \"\" ::= { data 3}"_s);
-    QCOMPARE(l.at(41), u"bufferinblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.8\" ::= { bufferin 8 }"_s);
+    QCOMPARE(
+        l.at(31),
+        u"countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 2}"_s);
+    QCOMPARE(
+        l.at(32),
+        u"countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  DESCRIPTION \"\" ::= { data 3}"_s);
+    QCOMPARE(
+        l.at(41),
+        u"bufferinblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.8\" ::= { bufferin 8 }"_s);
     QCOMPARE(l.at(42), u" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }"_s);
     QCOMPARE(l.at(43), u"bufferout OBJECT IDENTIFIER::= { data 5 }"_s);
     QCOMPARE(l.at(55), u"END"_s);
@@ -114,12 +124,18 @@ void TestMib::loadsInNetSnmp()
     const QString translate = QStandardPaths::findExecutable(u"snmptranslate"_s);
     const QString baseMibs = QStringLiteral(TESSARO_BASE_MIBS);
     QVERIFY2(!translate.isEmpty(), "snmptranslate is missing: the test script installs the snmp package");
-    QVERIFY2(QFile::exists(baseMibs + u"/SNMPv2-SMI.mib"_s), "the base SMI modules are missing: the test script installs them with npm");
+    QVERIFY2(QFile::exists(baseMibs + u"/SNMPv2-SMI.mib"_s),
+             "the base SMI modules are missing: the test script installs them with npm");
     QTemporaryDir dir;
     QVERIFY(Write_MIB_File(dir.filePath(u"GATEWAY.mib"_s), Read_SNMP_List(parseSnmpTrap(kFile))).ok());
     QProcess p;
-    p.setProcessEnvironment([] { auto e = QProcessEnvironment::systemEnvironment(); e.insert(u"HOME"_s, QDir::tempPath()); return e; }());
-    p.start(translate, {u"-M"_s, baseMibs + u':' + dir.path(), u"-m"_s, u"GATEWAY"_s, u"-On"_s, u"GATEWAY::"_s + object});
+    p.setProcessEnvironment([] {
+        auto e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"HOME"_s, QDir::tempPath());
+        return e;
+    }());
+    p.start(translate, {u"-M"_s, baseMibs + u':' + dir.path(), u"-m"_s, u"GATEWAY"_s, u"-On"_s,
+                        u"GATEWAY::"_s + object});
     QVERIFY(p.waitForFinished(30000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QCOMPARE(p.exitCode(), 0);

@@ -26,7 +26,10 @@ namespace {
 TextGrid sample()
 {
     using E = CellEditor;
-    TextGrid g(4, {{u"N"_s, E::None}, {u"On"_s, E::CheckBox}, {u"Name"_s, E::Text}, {u"Conv"_s, E::List, true},
+    TextGrid g(4, {{u"N"_s, E::None},
+                   {u"On"_s, E::CheckBox},
+                   {u"Name"_s, E::Text},
+                   {u"Conv"_s, E::List, true},
                    {u"Note"_s, E::Text}});
     for (int r = 1; r <= 3; ++r) {
         g.setCell(0, r, QString::number(r));
@@ -165,7 +168,8 @@ void TestTextGrid::strToIp()
     QFETCH(QString, octets);
     QFETCH(bool, failed);
     const IpOctets ip = Str_To_IP(text);
-    QCOMPARE(u"%1.%2.%3.%4"_s.arg(ip.octets[0]).arg(ip.octets[1]).arg(ip.octets[2]).arg(ip.octets[3]), octets);
+    QCOMPARE(u"%1.%2.%3.%4"_s.arg(ip.octets[0]).arg(ip.octets[1]).arg(ip.octets[2]).arg(ip.octets[3]),
+             octets);
     QCOMPARE(ip.failed, failed);
 }
 

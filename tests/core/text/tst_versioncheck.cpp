@@ -114,7 +114,8 @@ void TestVersionCheck::requestSent()
     VersionChecker(server.url(), 5000).Check_Version();
     QVERIFY2(server.lastRequest.startsWith("GET /home/download/GetversionSW.asp?nomesw=CX9137 HTTP/1."),
              server.lastRequest.constData());
-    QVERIFY(server.lastRequest.contains("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
+    QVERIFY(server.lastRequest.contains(
+        "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
     QVERIFY(!server.lastRequest.contains("Cookie"));
 }
 

@@ -1,10 +1,10 @@
+#include "common/WindowLook.h"
 #include "mock/FakeDesktop.h"
 #include "shell/AppState.h"
 #include "shell/UAbout.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTessaroFirmWare.h"
-#include "common/WindowLook.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +43,9 @@ struct Fixture
     QString noneStatus() const { return app.texts[9] + u'|' + app.texts[10]; }
 };
 
-
 // The user types a name in the new-configuration dialog and presses OK.
-std::function<void(QDialog &)> typeName(const QString &name, QString *leftInEdit = nullptr, bool *stayedOpen = nullptr)
+std::function<void(QDialog &)> typeName(const QString &name, QString *leftInEdit = nullptr,
+                                        bool *stayedOpen = nullptr)
 {
     return [=](QDialog &d) {
         auto &dialog = static_cast<TFNew_Project &>(d);
@@ -171,7 +171,8 @@ void TestMainWindow::newConfigurationRefusals()
     QCOMPARE(left, name);
     QCOMPARE(f.status(), f.noneStatus());
     QVERIFY(!f.app.configuration.isActive());
-    QCOMPARE(QDir(f.projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Existing")});
+    QCOMPARE(QDir(f.projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Existing")});
 }
 
 void TestMainWindow::newConfigurationByEnterKey()
@@ -259,23 +260,26 @@ void TestMainWindow::openCancelledChangesNothing()
 void TestMainWindow::recordedConfigurationDeleted()
 {
     Fixture f([](const QDir &d) {
-        QVERIFY(writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
-                  "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>"));
+        QVERIFY(
+            writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
+                      "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>"));
     });
     QCOMPARE(f.status(), f.noneStatus());
     QTest::mouseClick(f.window->Btn_SNMP_MIB, Qt::LeftButton);
     QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Error! Project not Valid")});
     f.window->close();
-    QCOMPARE(loadSettingsFile(f.dir.filePath(QStringLiteral("Tessaro.xml"))).projectName, QStringLiteral("Gone"));
+    QCOMPARE(loadSettingsFile(f.dir.filePath(QStringLiteral("Tessaro.xml"))).projectName,
+             QStringLiteral("Gone"));
 }
 
 void TestMainWindow::languageSwitchRecaptions()
 {
     Fixture f([](const QDir &d) {
         d.mkpath(QStringLiteral("LANGUAGE"));
-        QVERIFY(writeFile(d.filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
-                  "\xEF\xBB\xBFSTR17 = Nuova configurazione\nSTR9 = \xC2\xB6Nessuna configurazione \xC2\xB6\n"
-                  "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n"));
+        QVERIFY(writeFile(
+            d.filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
+            "\xEF\xBB\xBFSTR17 = Nuova configurazione\nSTR9 = \xC2\xB6Nessuna configurazione \xC2\xB6\n"
+            "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n"));
     });
     QCOMPARE(f.window->Btn_New->text(), QStringLiteral("New Configuration"));
     f.app.settings.language = QStringLiteral("Italiano");
@@ -351,7 +355,7 @@ void TestMainWindow::updateTimerRule()
     QFETCH(bool, active);
     Fixture f([&](const QDir &d) {
         QVERIFY(writeFile(d.filePath(QStringLiteral("Tessaro.xml")),
-                  "<Conf_Settings><lastinternet>" + flags + "</lastinternet></Conf_Settings>"));
+                          "<Conf_Settings><lastinternet>" + flags + "</lastinternet></Conf_Settings>"));
     });
     QCOMPARE(f.window->Timer_Update.isActive(), active);
     QCOMPARE(f.window->Timer_Update.interval(), 60000);
