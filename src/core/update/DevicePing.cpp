@@ -2,11 +2,12 @@
 
 #include "common/XmlUtil.h"
 #include "update/IcmpEcho.h"
-#include "update/UpdaterLaunch.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace tessaro {
 
@@ -40,7 +41,10 @@ qint64 EventLoopPingClock::nowMs()
 
 void EventLoopPingClock::wait10ms()
 {
-    waitTenMsPainting();
+    // Between attempts the windows stay fully responsive, user input included.
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock,

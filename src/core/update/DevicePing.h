@@ -25,7 +25,7 @@ public:
     virtual void wait10ms() = 0;
 };
 
-// The real clock; each step processes pending window events for 10 ms.
+// The real clock; each step processes pending window events, user input included, for 10 ms.
 class EventLoopPingClock : public PingClock
 {
 public:
