@@ -78,6 +78,12 @@ QString TextTable::decodeLangFile(const QByteArray &bytes)
         return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
     if (bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
+    // Without a mark: text that is valid UTF-8 is taken as such (what `tessaro-cli texts` writes),
+    // anything else is read in the system's 8-bit code page.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
     return QStringDecoder(QStringConverter::System).decode(bytes);
 }
 

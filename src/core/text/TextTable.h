@@ -37,7 +37,8 @@ public:
     // The whole table as a language file that Read_Lang_File reads back to the same texts.
     QByteArray toLanguageFile() const;
 
-    // Decodes a language file: byte-order mark for UTF-8 and UTF-16, else the system's 8-bit code page.
+    // Decodes a language file: byte-order mark for UTF-8 and UTF-16; without one, valid UTF-8 as such
+    // and anything else in the system's 8-bit code page.
     static QString decodeLangFile(const QByteArray &bytes);
 
     // True for the numbers that hold a single-blank placeholder among the built-in texts.

@@ -25,6 +25,7 @@ private slots:
     void lineEndings();
     void encodings_data();
     void encodings();
+    void eightBitFileWithoutMark();
     void loadLang_data();
     void loadLang();
     void switchingLanguageRestoresBuiltins();
@@ -169,7 +170,7 @@ void TestTextTable::encodings_data()
     QTest::addRow("UTF-8 with mark")  << QByteArray("\xEF\xBB\xBF") + content.toUtf8();
     QTest::addRow("UTF-16 LE")        << QByteArray("\xFF\xFE") + QByteArray(le.encode(content));
     QTest::addRow("UTF-16 BE")        << QByteArray("\xFE\xFF") + QByteArray(be.encode(content));
-    QTest::addRow("no mark (system)") << content.toUtf8(); // the tests run in a UTF-8 locale
+    QTest::addRow("no mark, UTF-8")   << content.toUtf8();
     // clang-format on
 }
 
@@ -183,6 +184,18 @@ void TestTextTable::encodings()
     t.Load_Default_Lang();
     QVERIFY(t.Read_Lang_File(path));
     QCOMPARE(t[17], QStringLiteral("Nuova configurazione \u00e8\u20ac"));
+}
+
+void TestTextTable::eightBitFileWithoutMark()
+{
+    // Not UTF-8: read in the system's 8-bit code page, every line still applies.
+    const QString text = TextTable::decodeLangFile("STR17 = Caf\xe9\nSTR18 = Apri\n");
+    TextTable t;
+    t.Load_Default_Lang();
+    t.applyLangText(text);
+    QVERIFY(t[17].startsWith(QStringLiteral("Caf")));
+    QCOMPARE(t[17].size(), 4);
+    QCOMPARE(t[18], QStringLiteral("Apri"));
 }
 
 void TestTextTable::loadLang_data()
