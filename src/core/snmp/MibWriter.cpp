@@ -26,6 +26,14 @@ QString quoted(const QString &text)
     return u'"' + text + u'"';
 }
 
+QString entryLine(const QString &name, const QString &kind, const QString &access, const MibEntry &e,
+                  const QString &parent, int n)
+{
+    return name + u' ' + kind + QStringLiteral(" SYNTAX ") + syntax(e) + QStringLiteral(" MAX-ACCESS ") +
+           access + QStringLiteral(" STATUS current DESCRIPTION ") + quoted(e.description) +
+           QStringLiteral(" ::= { %1 %2 }").arg(parent).arg(n);
+}
+
 } // namespace
 
 MibLists Read_SNMP_List(const SnmpTrapFile &file)
@@ -62,42 +70,32 @@ QByteArray mibText(const MibLists &lists)
       << QStringLiteral("countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  "
                         "DESCRIPTION \"\" ::= { data 3}")
       << QStringLiteral("bufferin OBJECT IDENTIFIER::= { data 4 }");
-    for (int k = 1; k <= 8; ++k)
-        l << QStringLiteral(
-                 "bufferinblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
-                 "DESCRIPTION \"data block n.%1\" ::= { bufferin %1 }")
-                 .arg(k);
-    l << QStringLiteral(" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
-    for (int n = 1; n <= lists.read.size(); ++n) {
-        const MibEntry &e = lists.read.at(n - 1);
-        const QString name = e.description.isEmpty() ? QStringLiteral("bufferinval%1").arg(n) : e.description;
-        l << name + QStringLiteral(" OBJECT-TYPE SYNTAX ") + syntax(e) +
-                 QStringLiteral(" MAX-ACCESS read-only STATUS current DESCRIPTION ") + quoted(e.description) +
-                 QStringLiteral(" ::= { bufferinval %1 }").arg(n);
-    }
+    // The branch of the read objects (read-only) or the write objects (read-write): eight data
+    // blocks, the value node, then one object per list entry.
+    auto branch = [&l](const QString &node, const QString &access, const QList<MibEntry> &entries) {
+        for (int k = 1; k <= 8; ++k)
+            l << QStringLiteral("%1blk%2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS %3 STATUS current "
+                                "DESCRIPTION \"data block n.%2\" ::= { %1 %2 }")
+                     .arg(node)
+                     .arg(k)
+                     .arg(access);
+        l << QStringLiteral(" %1val OBJECT IDENTIFIER::= { %1 9 }").arg(node);
+        for (int n = 1; n <= entries.size(); ++n) {
+            const MibEntry &e = entries.at(n - 1);
+            const QString name =
+                e.description.isEmpty() ? QStringLiteral("%1val%2").arg(node).arg(n) : e.description;
+            l << entryLine(name, QStringLiteral("OBJECT-TYPE"), access, e, node + QStringLiteral("val"), n);
+        }
+    };
+    branch(QStringLiteral("bufferin"), QStringLiteral("read-only"), lists.read);
     l << QStringLiteral("bufferout OBJECT IDENTIFIER::= { data 5 }");
-    for (int k = 1; k <= 8; ++k)
-        l << QStringLiteral(
-                 "bufferoutblk%1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
-                 "DESCRIPTION \"data block n.%1\" ::= { bufferout %1 }")
-                 .arg(k);
-    l << QStringLiteral(" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
-    for (int n = 1; n <= lists.write.size(); ++n) {
-        const MibEntry &e = lists.write.at(n - 1);
-        const QString name =
-            e.description.isEmpty() ? QStringLiteral("bufferoutval%1").arg(n) : e.description;
-        l << name + QStringLiteral(" OBJECT-TYPE SYNTAX ") + syntax(e) +
-                 QStringLiteral(" MAX-ACCESS read-write STATUS current DESCRIPTION ") +
-                 quoted(e.description) + QStringLiteral(" ::= { bufferoutval %1 }").arg(n);
-    }
+    branch(QStringLiteral("bufferout"), QStringLiteral("read-write"), lists.write);
     l << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
       << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");
-    for (int n = 1; n <= lists.read.size(); ++n) {
-        const MibEntry &e = lists.read.at(n - 1);
-        l << QStringLiteral("trapval%1 NOTIFICATION-TYPE SYNTAX ").arg(n) + syntax(e) +
-                 QStringLiteral(" MAX-ACCESS read-only STATUS current DESCRIPTION ") + quoted(e.description) +
-                 QStringLiteral(" ::= { trapsval %1 }").arg(n);
-    }
+    // One notification per enabled read row, whatever its trap settings.
+    for (int n = 1; n <= lists.read.size(); ++n)
+        l << entryLine(QStringLiteral("trapval%1").arg(n), QStringLiteral("NOTIFICATION-TYPE"),
+                       QStringLiteral("read-only"), lists.read.at(n - 1), QStringLiteral("trapsval"), n);
     l << QStringLiteral("END");
     // ASCII in practice; a character of a hand-edited file outside Latin-1 is written as "?".
     return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();

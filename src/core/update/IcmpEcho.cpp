@@ -20,18 +20,24 @@
 
 namespace tessaro {
 
-#ifdef Q_OS_WIN
-
 EchoReply IcmpEchoClient::echo(const QHostAddress &address, int timeoutMs, int payloadSize)
 {
-    EchoReply r;
     bool ok = false;
     const quint32 v4 = address.toIPv4Address(&ok);
     if (!ok) {
+        EchoReply r;
         r.status = EchoReply::Error;
         r.error = QStringLiteral("not an IPv4 address");
         return r;
     }
+    return echoIPv4(v4, timeoutMs, payloadSize);
+}
+
+#ifdef Q_OS_WIN
+
+EchoReply IcmpEchoClient::echoIPv4(quint32 v4, int timeoutMs, int payloadSize)
+{
+    EchoReply r;
     HANDLE h = IcmpCreateFile();
     if (h == INVALID_HANDLE_VALUE) {
         r.status = EchoReply::Error;
@@ -82,16 +88,9 @@ struct Socket
 
 } // namespace
 
-EchoReply IcmpEchoClient::echo(const QHostAddress &address, int timeoutMs, int payloadSize)
+EchoReply IcmpEchoClient::echoIPv4(quint32 v4, int timeoutMs, int payloadSize)
 {
     EchoReply r;
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    if (!ok) {
-        r.status = EchoReply::Error;
-        r.error = QStringLiteral("not an IPv4 address");
-        return r;
-    }
     // Unprivileged ICMP datagram sockets first; a raw socket where the system does not allow them.
     Socket s;
     s.fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);

@@ -27,6 +27,9 @@ class IcmpEchoClient : public EchoClient
 {
 public:
     EchoReply echo(const QHostAddress &address, int timeoutMs, int payloadSize) override;
+
+private:
+    static EchoReply echoIPv4(quint32 address, int timeoutMs, int payloadSize);
 };
 
 } // namespace tessaro
