@@ -140,7 +140,10 @@ void TestMib::loadsInNetSnmp()
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), oid);
-    QVERIFY2(!err.contains(u"Cannot"_s) && !err.contains(u"Error"_s), qPrintable(err));
+    // Complaints of the MIB parser; anything else on standard error (persistent-folder notes) is not ours.
+    for (const QString &complaint : {u"Cannot find module"_s, u"Bad parse"_s, u"Unlinked OID"_s, u"Did not find"_s,
+                                     u"Cannot adopt OID"_s, u"Expected"_s})
+        QVERIFY2(!err.contains(complaint), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestMib)
