@@ -147,16 +147,12 @@ ParGenLoad readParGen(const QByteArray &xml)
 ParGenLoad loadParGenForEditor(const QString &path)
 {
     ParGenLoad r;
-    QFile f(path);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            r.error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
-            return r;
-        }
-        r = readParGen(f.readAll());
-        if (!r.ok())
-            return r;
-    }
+    const OptionalFile file = readOptionalFile(path);
+    r.error = file.error;
+    if (file.exists && r.ok())
+        r = readParGen(file.bytes);
+    if (!r.ok())
+        return r;
     // This model always uses the dynamic map.
     r.settings.mapType = 1;
     return r;

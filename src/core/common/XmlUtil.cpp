@@ -21,15 +21,18 @@ XmlLoad parseXml(const QByteArray &bytes)
     return r;
 }
 
-XmlLoad loadXmlFile(const QString &path)
+OptionalFile readOptionalFile(const QString &path)
 {
+    OptionalFile r;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        XmlLoad r;
-        r.error = f.errorString();
+    r.exists = f.exists();
+    if (!r.exists)
         return r;
-    }
-    return parseXml(f.readAll());
+    if (!f.open(QIODevice::ReadOnly))
+        r.error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
+    else
+        r.bytes = f.readAll();
+    return r;
 }
 
 std::optional<QString> childText(const QDomNode &parent, const QString &name)

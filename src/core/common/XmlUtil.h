@@ -17,7 +17,15 @@ struct XmlLoad
 };
 
 XmlLoad parseXml(const QByteArray &bytes);
-XmlLoad loadXmlFile(const QString &path);
+
+// A file that may be missing: a missing file is not an error, one that cannot be read is.
+struct OptionalFile
+{
+    bool exists = false;
+    QByteArray bytes;
+    QString error; // why an existing file could not be read
+};
+OptionalFile readOptionalFile(const QString &path);
 
 // The text of the first child element of `parent` with exactly that name. Missing when there is no
 // such element or when it holds child elements (its text is then not a value).

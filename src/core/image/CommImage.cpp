@@ -127,12 +127,10 @@ QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
 
 QString Read_Communication_Settings_File(const QString &path, ImageParameters &p)
 {
-    QFile f(path);
-    if (!f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
-    return Read_Communication_Settings(f.readAll(), p);
+    const OptionalFile file = readOptionalFile(path);
+    if (!file.exists || !file.error.isEmpty())
+        return file.error;
+    return Read_Communication_Settings(file.bytes, p);
 }
 
 } // namespace tessaro

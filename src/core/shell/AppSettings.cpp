@@ -46,10 +46,9 @@ AppSettings readSettings(const QByteArray &xml)
 
 AppSettings loadSettingsFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
-        return {};
-    return readSettings(f.readAll());
+    // A settings file that is missing or cannot be read gives the defaults.
+    const OptionalFile file = readOptionalFile(path);
+    return file.exists && file.error.isEmpty() ? readSettings(file.bytes) : AppSettings{};
 }
 
 QByteArray settingsXml(const AppSettings &s)

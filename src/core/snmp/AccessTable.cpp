@@ -54,8 +54,7 @@ QList<RawRow> readRows(const QDomNode &root, const QString &tableName)
     return rows;
 }
 
-template <typename Row>
-void fillRows(std::array<Row, SnmpRows> &rows, const QList<RawRow> &raw)
+template <typename Row> void fillRows(std::array<Row, SnmpRows> &rows, const QList<RawRow> &raw)
 {
     const QStringList &names = Row::attributes();
     for (qsizetype k = 0; k < raw.size() && k < SnmpRows; ++k) {
@@ -148,15 +147,13 @@ SnmpTrapFile parseSnmpTrap(const QByteArray &xml)
 
 SnmpTrapFile loadSnmpTrapFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly)) {
-        SnmpTrapFile file;
-        file.error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
-        return file;
+    const OptionalFile file = readOptionalFile(path);
+    if (!file.exists || !file.error.isEmpty()) {
+        SnmpTrapFile empty;
+        empty.error = file.error;
+        return empty;
     }
-    return parseSnmpTrap(f.readAll());
+    return parseSnmpTrap(file.bytes);
 }
 
 bool rowEnabled(const RawRow &row)
