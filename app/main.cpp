@@ -1,6 +1,6 @@
-#include "platform/Desktop.h"
-#include "shell/AppState.h"
-#include "shell/UTessaroFirmWare.h"
+#include "core/shell/AppState.h"
+#include "ui/platform/Desktop.h"
+#include "ui/shell/UTessaroFirmWare.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // A full configuration (256 enabled rows in each SNMP table): load, validate, MIB, image.
-#include "comm/CommSettings.h"
-#include "image/ConfigImage.h"
-#include "snmp/AccessValidation.h"
-#include "snmp/MibWriter.h"
+#include "core/comm/CommSettings.h"
+#include "core/image/ConfigImage.h"
+#include "core/snmp/AccessValidation.h"
+#include "core/snmp/MibWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

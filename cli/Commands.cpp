@@ -1,12 +1,12 @@
 #include "cli/Commands.h"
 
-#include "comm/CommSettings.h"
-#include "comm/CommValidation.h"
-#include "image/ConfigImage.h"
-#include "shell/Workspace.h"
-#include "snmp/AccessValidation.h"
-#include "snmp/MibWriter.h"
-#include "text/TextTable.h"
+#include "core/comm/CommSettings.h"
+#include "core/comm/CommValidation.h"
+#include "core/image/ConfigImage.h"
+#include "core/shell/Workspace.h"
+#include "core/snmp/AccessValidation.h"
+#include "core/snmp/MibWriter.h"
+#include "core/text/TextTable.h"
 
 #include <QFileInfo>
 #include <cstdio>

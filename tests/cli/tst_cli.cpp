@@ -1,4 +1,4 @@
-#include "text/TextTable.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Desktop.h"
+#include "ui/platform/Desktop.h"
 
 #include <QDialog>
 #include <QStringList>

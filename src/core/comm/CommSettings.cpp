@@ -1,6 +1,6 @@
-#include "comm/CommSettings.h"
+#include "core/comm/CommSettings.h"
 
-#include "common/XmlUtil.h"
+#include "core/common/XmlUtil.h"
 
 #include <QFile>
 

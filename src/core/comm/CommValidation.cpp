@@ -1,7 +1,7 @@
-#include "comm/CommValidation.h"
+#include "core/comm/CommValidation.h"
 
-#include "comm/CommSettings.h"
-#include "common/XmlUtil.h"
+#include "core/comm/CommSettings.h"
+#include "core/common/XmlUtil.h"
 
 namespace tessaro {
 

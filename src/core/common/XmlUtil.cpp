@@ -1,4 +1,4 @@
-#include "common/XmlUtil.h"
+#include "core/common/XmlUtil.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "image/CommImage.h"
+#include "core/image/CommImage.h"
 
-#include "comm/CommSettings.h"
-#include "common/XmlUtil.h"
-#include "image/ImageParameters.h"
+#include "core/comm/CommSettings.h"
+#include "core/common/XmlUtil.h"
+#include "core/image/ImageParameters.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "image/ConfigImage.h"
+#include "core/image/ConfigImage.h"
 
-#include "image/CommImage.h"
-#include "shell/Workspace.h"
+#include "core/image/CommImage.h"
+#include "core/shell/Workspace.h"
 
 namespace tessaro {
 

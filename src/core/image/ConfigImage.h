@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/SaveFile.h"
-#include "image/ImageParameters.h"
-#include "image/SnmpTables.h"
+#include "core/common/SaveFile.h"
+#include "core/image/ImageParameters.h"
+#include "core/image/SnmpTables.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "image/ImageParameters.h"
+#include "core/image/ImageParameters.h"
 
 namespace tessaro {
 

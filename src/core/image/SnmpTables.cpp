@@ -1,7 +1,7 @@
-#include "image/SnmpTables.h"
+#include "core/image/SnmpTables.h"
 
-#include "common/XmlUtil.h"
-#include "snmp/TextGrid.h"
+#include "core/common/XmlUtil.h"
+#include "core/snmp/TextGrid.h"
 
 namespace tessaro {
 

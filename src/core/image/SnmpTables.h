@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image/ImageParameters.h"
-#include "snmp/AccessTable.h"
+#include "core/image/ImageParameters.h"
+#include "core/snmp/AccessTable.h"
 
 #include <QByteArray>
 #include <QString>

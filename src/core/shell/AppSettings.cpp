@@ -1,6 +1,6 @@
-#include "shell/AppSettings.h"
+#include "core/shell/AppSettings.h"
 
-#include "common/XmlUtil.h"
+#include "core/common/XmlUtil.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "shell/AppState.h"
+#include "core/shell/AppState.h"
 
 namespace tessaro {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/AppSettings.h"
-#include "shell/Configurations.h"
-#include "shell/Workspace.h"
-#include "text/TextTable.h"
+#include "core/shell/AppSettings.h"
+#include "core/shell/Configurations.h"
+#include "core/shell/Workspace.h"
+#include "core/text/TextTable.h"
 
 namespace tessaro {
 

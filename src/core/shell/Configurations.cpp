@@ -1,6 +1,6 @@
-#include "shell/Configurations.h"
+#include "core/shell/Configurations.h"
 
-#include "shell/Workspace.h"
+#include "core/shell/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/ModelIdentity.h"
+#include "core/shell/ModelIdentity.h"
 
 #include <QUrlQuery>
 

@@ -1,4 +1,4 @@
-#include "shell/Workspace.h"
+#include "core/shell/Workspace.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "snmp/AccessTable.h"
+#include "core/snmp/AccessTable.h"
 
-#include "common/XmlUtil.h"
+#include "core/common/XmlUtil.h"
 
 #include <QDomNamedNodeMap>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "snmp/AccessValidation.h"
+#include "core/snmp/AccessValidation.h"
 
-#include "common/XmlUtil.h"
-#include "text/TextTable.h"
+#include "core/common/XmlUtil.h"
+#include "core/text/TextTable.h"
 
 namespace tessaro {
 

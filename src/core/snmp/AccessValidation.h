@@ -1,7 +1,7 @@
 #pragma once
 
-#include "snmp/AccessTable.h"
-#include "snmp/TextGrid.h"
+#include "core/snmp/AccessTable.h"
+#include "core/snmp/TextGrid.h"
 
 #include <optional>
 

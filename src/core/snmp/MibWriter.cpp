@@ -1,6 +1,6 @@
-#include "snmp/MibWriter.h"
+#include "core/snmp/MibWriter.h"
 
-#include "shell/ModelIdentity.h"
+#include "core/shell/ModelIdentity.h"
 
 namespace tessaro {
 

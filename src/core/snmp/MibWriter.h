@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SaveFile.h"
-#include "snmp/AccessTable.h"
+#include "core/common/SaveFile.h"
+#include "core/snmp/AccessTable.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "snmp/TextGrid.h"
+#include "core/snmp/TextGrid.h"
 
-#include "common/XmlUtil.h"
+#include "core/common/XmlUtil.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 // The built-in English texts of this configurator's windows and messages, by number.
 // Numbers not listed here are filled by the text table itself (placeholders and unused entries).
-#include "text/BuiltinTexts.h"
+#include "core/text/BuiltinTexts.h"
 
 namespace tessaro {
 

@@ -1,8 +1,8 @@
-#include "text/TextTable.h"
+#include "core/text/TextTable.h"
 
-#include "shell/AppSettings.h"
-#include "shell/Workspace.h"
-#include "text/BuiltinTexts.h"
+#include "core/shell/AppSettings.h"
+#include "core/shell/Workspace.h"
+#include "core/text/BuiltinTexts.h"
 
 #include <QFile>
 #include <QStringDecoder>

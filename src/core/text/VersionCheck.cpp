@@ -1,6 +1,6 @@
-#include "text/VersionCheck.h"
+#include "core/text/VersionCheck.h"
 
-#include "shell/ModelIdentity.h"
+#include "core/shell/ModelIdentity.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
-#include "update/DevicePing.h"
+#include "core/update/DevicePing.h"
 
-#include "common/XmlUtil.h"
-#include "update/IcmpEcho.h"
+#include "core/common/XmlUtil.h"
+#include "core/update/IcmpEcho.h"
 
 #include <QDateTime>
 #include <QEventLoop>

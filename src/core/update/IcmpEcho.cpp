@@ -1,4 +1,4 @@
-#include "update/IcmpEcho.h"
+#include "core/update/IcmpEcho.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -6,9 +6,12 @@
 #include <vector>
 
 #ifdef Q_OS_WIN
-#include <icmpapi.h>
-#include <iphlpapi.h>
+// The platform's headers must come in this order: winsock2, then the IP helper, then ICMP.
+// clang-format off
 #include <winsock2.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
 #else
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "update/UpdaterJob.h"
+#include "core/update/UpdaterJob.h"
 
-#include "common/XmlUtil.h"
-#include "image/ConfigImage.h"
-#include "shell/ModelIdentity.h"
-#include "shell/Workspace.h"
+#include "core/common/XmlUtil.h"
+#include "core/image/ConfigImage.h"
+#include "core/shell/ModelIdentity.h"
+#include "core/shell/Workspace.h"
 
 namespace tessaro {
 

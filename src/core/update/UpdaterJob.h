@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SaveFile.h"
+#include "core/common/SaveFile.h"
 
 #include <QByteArray>
 #include <QString>

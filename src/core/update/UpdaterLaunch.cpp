@@ -1,6 +1,6 @@
-#include "update/UpdaterLaunch.h"
+#include "core/update/UpdaterLaunch.h"
 
-#include "shell/Workspace.h"
+#include "core/shell/Workspace.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

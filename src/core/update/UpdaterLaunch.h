@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/UpdaterJob.h"
+#include "core/update/UpdaterJob.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "common/WindowLook.h"
+#include "ui/common/WindowLook.h"
 
-#include "shell/ModelIdentity.h"
+#include "core/shell/ModelIdentity.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

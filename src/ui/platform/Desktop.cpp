@@ -1,6 +1,6 @@
-#include "platform/Desktop.h"
+#include "ui/platform/Desktop.h"
 
-#include "shell/ModelIdentity.h"
+#include "core/shell/ModelIdentity.h"
 
 #include <QDesktopServices>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "shell/UAbout.h"
+#include "ui/shell/UAbout.h"
 
-#include "common/WindowLook.h"
-#include "platform/Desktop.h"
-#include "shell/ModelIdentity.h"
+#include "core/shell/ModelIdentity.h"
+#include "ui/common/WindowLook.h"
+#include "ui/platform/Desktop.h"
 
 #include <QPushButton>
 

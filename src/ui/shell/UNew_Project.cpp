@@ -1,8 +1,8 @@
-#include "shell/UNew_Project.h"
+#include "ui/shell/UNew_Project.h"
 
-#include "common/WindowLook.h"
-#include "platform/Desktop.h"
-#include "shell/AppState.h"
+#include "core/shell/AppState.h"
+#include "ui/common/WindowLook.h"
+#include "ui/platform/Desktop.h"
 
 #include <QLineEdit>
 #include <QPushButton>

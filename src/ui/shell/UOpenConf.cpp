@@ -1,7 +1,7 @@
-#include "shell/UOpenConf.h"
+#include "ui/shell/UOpenConf.h"
 
-#include "common/WindowLook.h"
-#include "shell/AppState.h"
+#include "core/shell/AppState.h"
+#include "ui/common/WindowLook.h"
 
 #include <QListWidget>
 #include <QPushButton>

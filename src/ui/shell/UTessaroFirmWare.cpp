@@ -1,12 +1,12 @@
-#include "shell/UTessaroFirmWare.h"
+#include "ui/shell/UTessaroFirmWare.h"
 
-#include "common/WindowLook.h"
-#include "platform/Desktop.h"
-#include "shell/AppState.h"
-#include "shell/ModelIdentity.h"
-#include "shell/UAbout.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ModelIdentity.h"
+#include "ui/common/WindowLook.h"
+#include "ui/platform/Desktop.h"
+#include "ui/shell/UAbout.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,5 +1,5 @@
-#include "comm/CommSettings.h"
-#include "comm/CommValidation.h"
+#include "core/comm/CommSettings.h"
+#include "core/comm/CommValidation.h"
 
 #include <QTest>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "comm/CommSettings.h"
+#include "core/comm/CommSettings.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/SaveFile.h"
+#include "core/common/SaveFile.h"
 
 #include <QBuffer>
 #include <QFile>

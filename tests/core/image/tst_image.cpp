@@ -1,5 +1,5 @@
-#include "image/CommImage.h"
-#include "image/ConfigImage.h"
+#include "core/image/CommImage.h"
+#include "core/image/ConfigImage.h"
 
 #include <QDir>
 #include <QFile>

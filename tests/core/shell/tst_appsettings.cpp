@@ -1,5 +1,5 @@
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
+#include "core/shell/AppSettings.h"
+#include "core/shell/AppState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "snmp/AccessTable.h"
+#include "core/snmp/AccessTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

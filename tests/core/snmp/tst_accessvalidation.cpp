@@ -1,5 +1,5 @@
-#include "snmp/AccessValidation.h"
-#include "text/TextTable.h"
+#include "core/snmp/AccessValidation.h"
+#include "core/text/TextTable.h"
 
 #include <QTest>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "snmp/MibWriter.h"
+#include "core/snmp/MibWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,8 +141,8 @@ void TestMib::loadsInNetSnmp()
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), oid);
     // Complaints of the MIB parser; anything else on standard error (persistent-folder notes) is not ours.
-    for (const QString &complaint : {u"Cannot find module"_s, u"Bad parse"_s, u"Unlinked OID"_s, u"Did not find"_s,
-                                     u"Cannot adopt OID"_s, u"Expected"_s})
+    for (const QString &complaint : {u"Cannot find module"_s, u"Bad parse"_s, u"Unlinked OID"_s,
+                                     u"Did not find"_s, u"Cannot adopt OID"_s, u"Expected"_s})
         QVERIFY2(!err.contains(complaint), qPrintable(err));
 }
 

@@ -1,4 +1,4 @@
-#include "snmp/TextGrid.h"
+#include "core/snmp/TextGrid.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "shell/AppSettings.h"
-#include "text/TextTable.h"
+#include "core/shell/AppSettings.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "text/VersionCheck.h"
+#include "core/text/VersionCheck.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

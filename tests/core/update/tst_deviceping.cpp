@@ -1,5 +1,5 @@
-#include "update/DevicePing.h"
-#include "update/IcmpEcho.h"
+#include "core/update/DevicePing.h"
+#include "core/update/IcmpEcho.h"
 
 #include <QTest>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "shell/Workspace.h"
-#include "update/UpdaterJob.h"
+#include "core/shell/Workspace.h"
+#include "core/update/UpdaterJob.h"
 
 #include <QDomDocument>
 #include <QFile>

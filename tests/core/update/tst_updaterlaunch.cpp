@@ -1,4 +1,4 @@
-#include "update/UpdaterLaunch.h"
+#include "core/update/UpdaterLaunch.h"
 
 #include <QDir>
 #include <QElapsedTimer>

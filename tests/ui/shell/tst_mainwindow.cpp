@@ -1,10 +1,10 @@
-#include "common/WindowLook.h"
+#include "core/shell/AppState.h"
 #include "mock/FakeDesktop.h"
-#include "shell/AppState.h"
-#include "shell/UAbout.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "shell/UTessaroFirmWare.h"
+#include "ui/common/WindowLook.h"
+#include "ui/shell/UAbout.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "ui/shell/UTessaroFirmWare.h"
 
 #include <QDir>
 #include <QFile>
