@@ -82,7 +82,7 @@ void BenchImage::loadAccessTable()
 
 void BenchImage::validateAccessTable()
 {
-    const AccessTable t = loadAccessTableForEditor(m_snmpTrap).table;
+    const AccessTable t = loadAccessTableForEditor(m_snmpTrap).value;
     QBENCHMARK
     {
         QVERIFY(!Controllo_dati(t));
@@ -94,7 +94,7 @@ void BenchImage::writeMib()
     const QString path = m_dir.filePath(QStringLiteral("GATEWAY.mib"));
     QBENCHMARK
     {
-        QVERIFY(Write_MIB_File(path, Read_SNMP_List(loadSnmpTrapFile(m_snmpTrap))).ok());
+        QVERIFY(Write_MIB_File(path, Read_SNMP_List(loadSnmpTrapFile(m_snmpTrap).value)).ok());
     }
 }
 

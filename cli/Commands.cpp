@@ -107,7 +107,7 @@ int check(const QStringList &args)
         err(QStringLiteral("tessaro-cli: ParGen.xml: %1").arg(load.error));
         return 2;
     }
-    if (const std::optional<int> failed = Controllo_Dati(load.settings)) {
+    if (const std::optional<int> failed = Controllo_Dati(load.value)) {
         out((table[*failed] + u'\n').toUtf8());
         return 1;
     }
@@ -116,7 +116,7 @@ int check(const QStringList &args)
         err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(access.error));
         return 2;
     }
-    if (const std::optional<AccessFailure> failed = Controllo_dati(access.table)) {
+    if (const std::optional<AccessFailure> failed = Controllo_dati(access.value)) {
         out((accessFailureMessage(table, *failed) + u'\n').toUtf8());
         return 1;
     }
@@ -135,7 +135,7 @@ int mib(const QStringList &args)
         err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(file.error));
         return 1;
     }
-    if (const WriteResult r = Write_MIB_File(args.at(2), Read_SNMP_List(file)); !r.ok()) {
+    if (const WriteResult r = Write_MIB_File(args.at(2), Read_SNMP_List(file.value)); !r.ok()) {
         err(QStringLiteral("tessaro-cli: %1").arg(r.error));
         return 1;
     }

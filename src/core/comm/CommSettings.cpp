@@ -89,12 +89,12 @@ ParGenLoad readParGen(const QByteArray &xml)
     ParGenLoad r;
     const XmlLoad load = parseXml(xml);
     if (!load.ok()) {
-        r.error = load.message();
+        r.error = load.error;
         return r;
     }
     // The first top-level node is the settings element, whatever its name.
-    const QDomNode root = load.doc.firstChild();
-    CommSettings &s = r.settings;
+    const QDomNode root = load.value.firstChild();
+    CommSettings &s = r.value;
     auto text = [&](const char *name, QString &field) {
         if (const auto t = childText(root, QString::fromLatin1(name)))
             field = *t;
@@ -154,7 +154,7 @@ ParGenLoad loadParGenForEditor(const QString &path)
     if (!r.ok())
         return r;
     // This model always uses the dynamic map.
-    r.settings.mapType = 1;
+    r.value.mapType = 1;
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Result.h"
 #include "core/common/SaveFile.h"
 
 #include <QByteArray>
@@ -60,13 +61,9 @@ int Security_Level_Code(const QString &text);
 int Auth_Mode_Code(const QString &text);
 int Priv_Mode_Code(const QString &text);
 
-// Reading ParGen.xml for the editor: every element on its own, with the editor's fallbacks.
-struct ParGenLoad
-{
-    CommSettings settings;
-    QString error; // the parser's message and line when the file is not well-formed XML
-    bool ok() const { return error.isEmpty(); }
-};
+// Reading ParGen.xml for the editor: every element on its own, with the editor's fallbacks. The
+// error is the parser's message and line when the file is not well-formed XML.
+using ParGenLoad = Result<CommSettings>;
 ParGenLoad readParGen(const QByteArray &xml);
 // A missing file gives the fallbacks. The map type is set to 1 before the editor shows the values.
 ParGenLoad loadParGenForEditor(const QString &path);

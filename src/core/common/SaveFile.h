@@ -1,18 +1,13 @@
 #pragma once
 
+#include "core/common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
 class QIODevice;
 
 namespace tessaro {
-
-// Outcome of writing a file: empty error means success.
-struct WriteResult
-{
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
 
 // Writes the whole file or nothing: the bytes go to a temporary file that replaces `path` only when
 // everything was written, so an interrupted save leaves the previous file intact.

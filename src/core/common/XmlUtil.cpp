@@ -4,19 +4,16 @@
 
 namespace tessaro {
 
-QString XmlLoad::message() const
-{
-    return QStringLiteral("%1 (line %2)").arg(error).arg(line);
-}
-
 XmlLoad parseXml(const QByteArray &bytes)
 {
     XmlLoad r;
-    int column = 0;
-    if (!r.doc.setContent(bytes, &r.error, &r.line, &column)) {
-        if (r.error.isEmpty())
-            r.error = QStringLiteral("not well-formed XML");
-        r.doc = QDomDocument();
+    QString message;
+    int line = 0, column = 0;
+    if (!r.value.setContent(bytes, &message, &line, &column)) {
+        if (message.isEmpty())
+            message = QStringLiteral("not well-formed XML");
+        r.error = QStringLiteral("%1 (line %2)").arg(message).arg(line);
+        r.value = QDomDocument();
     }
     return r;
 }

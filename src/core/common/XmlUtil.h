@@ -1,21 +1,15 @@
 #pragma once
 
+#include "core/common/Result.h"
+
 #include <QDomDocument>
 #include <QString>
 #include <optional>
 
 namespace tessaro {
 
-// Result of parsing an XML file: the document, or the parser's message with its line.
-struct XmlLoad
-{
-    QDomDocument doc;
-    QString error; // empty when the file parsed
-    int line = 0;
-    bool ok() const { return error.isEmpty(); }
-    QString message() const;
-};
-
+// The parsed document, or the parser's message with its line ("... (line 3)").
+using XmlLoad = Result<QDomDocument>;
 XmlLoad parseXml(const QByteArray &bytes);
 
 // A file that may be missing: a missing file is not an error, one that cannot be read is.

@@ -58,8 +58,8 @@ QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
 {
     const XmlLoad load = parseXml(xml);
     if (!load.ok())
-        return load.message();
-    const QDomNode root = load.doc.firstChild();
+        return load.error;
+    const QDomNode root = load.value.firstChild();
     auto text = [&](const char *name) { return childText(root, QString::fromLatin1(name)); };
     auto isOne = [&](const char *name) { return text(name) == QStringLiteral("1"); };
     auto number = [&](const char *name, int fallback) {

@@ -80,7 +80,7 @@ uint32_t pack(std::array<SNMPRecord, N> &table, const QList<RawRow> &rows, bool 
 
 } // namespace
 
-void Fill_SNMP_Tables(const SnmpTrapFile &file, SnmpTables &tables, ImageParameters &p)
+void Fill_SNMP_Tables(const SnmpTrapRows &file, SnmpTables &tables, ImageParameters &p)
 {
     tables.SNMP_Read_Count = pack(tables.SNMP_Read_Table, file.read, true);
     tables.SNMP_Write_Count = pack(tables.SNMP_Write_Table, file.write, false);
@@ -95,7 +95,7 @@ QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImagePara
     const SnmpTrapFile file = loadSnmpTrapFile(path);
     if (!file.ok())
         return file.error;
-    Fill_SNMP_Tables(file, tables, p);
+    Fill_SNMP_Tables(file.value, tables, p);
     return {};
 }
 

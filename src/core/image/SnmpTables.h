@@ -39,7 +39,7 @@ void Clear_SNMP_Tables(SnmpTables &tables);
 
 // Packs the enabled rows of SNMP_Trap.xml into the slots and sets the four values the general block
 // carries (the two table addresses also for an empty file).
-void Fill_SNMP_Tables(const SnmpTrapFile &file, SnmpTables &tables, ImageParameters &p);
+void Fill_SNMP_Tables(const SnmpTrapRows &file, SnmpTables &tables, ImageParameters &p);
 // The same from a file; a missing file leaves both tables empty (the addresses are still set).
 QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p);
 

@@ -33,7 +33,7 @@ AppSettings readSettings(const QByteArray &xml)
     AppSettings s;
     const XmlLoad load = parseXml(xml);
     // The reader takes the first top-level node as the root, whatever it is.
-    const QDomNode root = load.doc.firstChild();
+    const QDomNode root = load.value.firstChild();
     s.projectName = item(root, "lastproj", "projectname").value_or(QString());
     s.ipAddress = item(root, "lastipadd", "ipaddress").value_or(s.ipAddress);
     s.language = item(root, "lastlang", "language").value_or(s.language);

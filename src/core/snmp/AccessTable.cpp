@@ -135,13 +135,13 @@ SnmpTrapFile parseSnmpTrap(const QByteArray &xml)
     SnmpTrapFile file;
     const XmlLoad load = parseXml(xml);
     if (!load.ok()) {
-        file.error = load.message();
+        file.error = load.error;
         return file;
     }
     // The root is the first top-level node, whatever its name; the comment after it is never read.
-    const QDomNode root = load.doc.firstChild();
-    file.read = readRows(root, QStringLiteral("SNMP_Trap_Read"));
-    file.write = readRows(root, QStringLiteral("SNMP_Trap_Write"));
+    const QDomNode root = load.value.firstChild();
+    file.value.read = readRows(root, QStringLiteral("SNMP_Trap_Read"));
+    file.value.write = readRows(root, QStringLiteral("SNMP_Trap_Write"));
     return file;
 }
 
@@ -166,7 +166,7 @@ bool rowIsInt(const RawRow &row)
     return row.value(QStringLiteral("Type")).toUpper() == u"INT";
 }
 
-AccessTable accessTableFrom(const SnmpTrapFile &file)
+AccessTable accessTableFrom(const SnmpTrapRows &file)
 {
     AccessTable table;
     fillRows(table.read, file.read);
@@ -180,7 +180,7 @@ AccessTableLoad loadAccessTableForEditor(const QString &path)
     AccessTableLoad load;
     load.error = file.error;
     if (file.ok())
-        load.table = accessTableFrom(file);
+        load.value = accessTableFrom(file.value);
     return load;
 }
 

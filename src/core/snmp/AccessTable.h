@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Result.h"
 #include "core/common/SaveFile.h"
 
 #include <QByteArray>
@@ -49,13 +50,13 @@ struct AccessTable
 // SNMP_Trap.xml as every reader sees it: the rows of each table as attribute maps (an attribute
 // that is missing is absent from the map), at most 256 per table; a surplus is ignored.
 using RawRow = QMap<QString, QString>;
-struct SnmpTrapFile
+struct SnmpTrapRows
 {
     QList<RawRow> read;
     QList<RawRow> write;
-    QString error; // the parser's message and line when the file is not well-formed XML
-    bool ok() const { return error.isEmpty(); }
 };
+// The error is the parser's message and line when the file is not well-formed XML.
+using SnmpTrapFile = Result<SnmpTrapRows>;
 SnmpTrapFile parseSnmpTrap(const QByteArray &xml);
 // A missing file reads as two empty tables.
 SnmpTrapFile loadSnmpTrapFile(const QString &path);
@@ -66,13 +67,8 @@ bool rowIsInt(const RawRow &row);
 
 // The editor's load: reset rows, then the file's rows with the defaults for missing attributes
 // (Enable "Y", the three triggers "N", Conversion "None").
-struct AccessTableLoad
-{
-    AccessTable table;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
-AccessTable accessTableFrom(const SnmpTrapFile &file);
+using AccessTableLoad = Result<AccessTable>;
+AccessTable accessTableFrom(const SnmpTrapRows &file);
 AccessTableLoad loadAccessTableForEditor(const QString &path);
 
 // The editor's save: every row before the first whose trimmed Community Name is empty, per table.

@@ -36,7 +36,7 @@ QString entryLine(const QString &name, const QString &kind, const QString &acces
 
 } // namespace
 
-MibLists Read_SNMP_List(const SnmpTrapFile &file)
+MibLists Read_SNMP_List(const SnmpTrapRows &file)
 {
     return {enabledEntries(file.read), enabledEntries(file.write)};
 }

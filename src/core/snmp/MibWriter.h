@@ -22,7 +22,7 @@ struct MibLists
     QList<MibEntry> write;
 };
 
-MibLists Read_SNMP_List(const SnmpTrapFile &file);
+MibLists Read_SNMP_List(const SnmpTrapRows &file);
 
 // The MIB text, CR LF after every line.
 QByteArray mibText(const MibLists &lists);

@@ -77,7 +77,7 @@ void TestParGen::reader()
     QVERIFY(load.ok());
     CommSettings want;
     expected(want);
-    QCOMPARE(load.settings, want);
+    QCOMPARE(load.value, want);
 }
 
 void TestParGen::codes_data()
@@ -112,7 +112,7 @@ void TestParGen::defaultFileWrittenInOrder()
     QTemporaryDir dir;
     const ParGenLoad load = loadParGenForEditor(dir.filePath(QStringLiteral("ParGen.xml")));
     QVERIFY(load.ok());
-    const QByteArray xml = parGenXml(load.settings);
+    const QByteArray xml = parGenXml(load.value);
     QVERIFY(xml.startsWith("<Par_Gen>"));
     QDomDocument doc;
     QVERIFY(doc.setContent(xml));
@@ -174,19 +174,19 @@ void TestParGen::roundTripKeepsTextsAsTyped()
     s.privHex = true;
     s.baudRate = 9;
     s.mapType = 1;
-    QCOMPARE(readParGen(parGenXml(s)).settings, s);
+    QCOMPARE(readParGen(parGenXml(s)).value, s);
 }
 
 void TestParGen::missingFileAndMapType()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
-    QCOMPARE(loadParGenForEditor(path).settings.mapType, 1);
+    QCOMPARE(loadParGenForEditor(path).value.mapType, 1);
     CommSettings s;
     s.mapType = 0;
     QVERIFY(saveParGen(s, path).ok());
     // The next save after loading writes map type 1.
-    QVERIFY(parGenXml(loadParGenForEditor(path).settings).contains("<SNMP_MapType>1</SNMP_MapType>"));
+    QVERIFY(parGenXml(loadParGenForEditor(path).value).contains("<SNMP_MapType>1</SNMP_MapType>"));
 }
 
 void TestParGen::malformedReported()

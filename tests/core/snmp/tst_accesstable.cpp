@@ -64,7 +64,7 @@ void TestAccessTable::loadDefaults()
         parseSnmpTrap("<SNMP_Trap><SNMP_Trap_Read><row " + attributes +
                       "/></SNMP_Trap_Read><SNMP_Trap_Write><row/></SNMP_Trap_Write></SNMP_Trap>");
     QVERIFY(file.ok());
-    const AccessTable t = accessTableFrom(file);
+    const AccessTable t = accessTableFrom(file.value);
     for (int i = 0; i < SNMPReadRow::FieldCount; ++i)
         QCOMPARE(t.read[0].field(i), fields.at(i));
     // The write row gets the same defaults; rows beyond the loaded ones keep their reset values.
@@ -82,15 +82,15 @@ void TestAccessTable::loadReplacesEveryRow()
     for (int i = 0; i < 10; ++i)
         a.read[std::size_t(i)] = readRow(u"Public"_s + QString::number(i));
     QVERIFY(saveAccessTable(a, path).ok());
-    QCOMPARE(loadAccessTableForEditor(path).table, a);
+    QCOMPARE(loadAccessTableForEditor(path).value, a);
     AccessTable b;
     for (int i = 0; i < 3; ++i)
         b.read[std::size_t(i)] = readRow(u"Other"_s + QString::number(i));
     QVERIFY(saveAccessTable(b, path).ok());
-    const AccessTable loaded = loadAccessTableForEditor(path).table;
+    const AccessTable loaded = loadAccessTableForEditor(path).value;
     QCOMPARE(loaded.read[3], AccessTable().read[3]);
     QCOMPARE(loaded.read[2].Community_Name, u"Other2"_s);
-    QCOMPARE(loadAccessTableForEditor(dir.filePath(u"absent.xml"_s)).table, AccessTable());
+    QCOMPARE(loadAccessTableForEditor(dir.filePath(u"absent.xml"_s)).value, AccessTable());
 }
 
 void TestAccessTable::saveStopsAtFirstEmptyCommunity()
@@ -103,9 +103,9 @@ void TestAccessTable::saveStopsAtFirstEmptyCommunity()
     t.write[0].Community_Name = u""_s;
     t.write[1].Community_Name = u"Private"_s;
     const SnmpTrapFile back = parseSnmpTrap(accessTableXml(t));
-    QCOMPARE(back.read.size(), 2);
-    QCOMPARE(back.read.at(1).value(u"Enable"_s), u"N"_s);
-    QCOMPARE(back.write.size(), 0);
+    QCOMPARE(back.value.read.size(), 2);
+    QCOMPARE(back.value.read.at(1).value(u"Enable"_s), u"N"_s);
+    QCOMPARE(back.value.write.size(), 0);
 }
 
 void TestAccessTable::writtenShape()
@@ -140,7 +140,7 @@ void TestAccessTable::roundTrip()
         for (int f = 0; f < SNMPWriteRow::FieldCount; ++f)
             w.field(f) = u"w%1\u00e9%2"_s.arg(i).arg(f);
     }
-    QCOMPARE(accessTableFrom(parseSnmpTrap(accessTableXml(t))), t);
+    QCOMPARE(accessTableFrom(parseSnmpTrap(accessTableXml(t)).value), t);
 }
 
 void TestAccessTable::readingRules_data()
@@ -168,9 +168,9 @@ void TestAccessTable::readingRules()
     QFETCH(int, writeRows);
     const SnmpTrapFile file = parseSnmpTrap(xml);
     QVERIFY(file.ok());
-    QCOMPARE(file.read.size(), readRows);
-    QCOMPARE(file.write.size(), writeRows);
-    accessTableFrom(file); // never writes outside the 256 rows
+    QCOMPARE(file.value.read.size(), readRows);
+    QCOMPARE(file.value.write.size(), writeRows);
+    accessTableFrom(file.value); // never writes outside the 256 rows
 }
 
 void TestAccessTable::malformedReported()

@@ -45,7 +45,7 @@ const char kFile[] = "<SNMP_Trap><SNMP_Trap_Read>"
 
 void TestMib::lists()
 {
-    const MibLists l = Read_SNMP_List(parseSnmpTrap(kFile));
+    const MibLists l = Read_SNMP_List(parseSnmpTrap(kFile).value);
     QCOMPARE(l.read, (QList<MibEntry>{{u"alpha1"_s, true}, {u"gamma1"_s, false}, {QString(), false}}));
     QCOMPARE(l.write, (QList<MibEntry>{{QString(), true}, {u"setp2"_s, true}}));
 }
@@ -68,7 +68,7 @@ void TestMib::entryLines_data()
 void TestMib::entryLines()
 {
     QFETCH(QString, line);
-    const QStringList l = lines(Read_SNMP_List(parseSnmpTrap(kFile)));
+    const QStringList l = lines(Read_SNMP_List(parseSnmpTrap(kFile).value));
     QCOMPARE(l.count(line), 1);
 }
 
@@ -127,7 +127,7 @@ void TestMib::loadsInNetSnmp()
     QVERIFY2(QFile::exists(baseMibs + u"/SNMPv2-SMI.mib"_s),
              "the base SMI modules are missing: the test script installs them with npm");
     QTemporaryDir dir;
-    QVERIFY(Write_MIB_File(dir.filePath(u"GATEWAY.mib"_s), Read_SNMP_List(parseSnmpTrap(kFile))).ok());
+    QVERIFY(Write_MIB_File(dir.filePath(u"GATEWAY.mib"_s), Read_SNMP_List(parseSnmpTrap(kFile).value)).ok());
     QProcess p;
     p.setProcessEnvironment([] {
         auto e = QProcessEnvironment::systemEnvironment();
