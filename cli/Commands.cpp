@@ -2,8 +2,8 @@
 
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
+#include "core/common/Paths.h"
 #include "core/image/ConfigImage.h"
-#include "core/shell/Workspace.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"

@@ -1,7 +1,7 @@
 #include "core/image/ConfigImage.h"
 
+#include "core/common/Paths.h"
 #include "core/image/CommImage.h"
-#include "core/shell/Workspace.h"
 
 namespace tessaro {
 

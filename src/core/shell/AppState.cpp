@@ -8,7 +8,7 @@ void AppState::startUp()
 {
     workspace.createFolders();
     settings = loadSettingsFile(workspace.settingsFile());
-    texts.Load_Lang(settings, workspace.languageDir());
+    setLanguage(settings.language);
     configuration = {};
     configuration.name = settings.projectName;
     if (configurationExists(workspace.projectsDir(), settings.projectName))
@@ -31,6 +31,42 @@ void AppState::closeConfiguration()
 {
     configuration.clear();
     settings.projectName.clear();
+}
+
+QString AppState::setLanguage(const QString &language)
+{
+    settings.language = texts.Load_Lang(language, workspace.languageDir());
+    return settings.language;
+}
+
+QString AppState::previewLanguage(const QString &language)
+{
+    return texts.Load_Lang(language, workspace.languageDir());
+}
+
+SoftwareOptions AppState::softwareOptions() const
+{
+    return {settings.language, settings.enableInternet, settings.enableUpdate, settings.jumpFieldTables,
+            settings.doubleClickAutoSize};
+}
+
+void AppState::storeSoftwareOptions(const SoftwareOptions &options)
+{
+    settings.language = options.language;
+    settings.enableInternet = options.enableInternet;
+    settings.enableUpdate = options.enableUpdate;
+    settings.jumpFieldTables = options.jumpFieldTables;
+    settings.doubleClickAutoSize = options.doubleClickAutoSize;
+}
+
+void AppState::storeDeviceAddress(const std::array<QString, 4> &parts)
+{
+    settings.ipAddress = parts[0] + u'.' + parts[1] + u'.' + parts[2] + u'.' + parts[3];
+}
+
+void AppState::storeCopiedRow(const QStringList &cells)
+{
+    Row_Clipboard = cells;
 }
 
 } // namespace tessaro

@@ -5,9 +5,24 @@
 #include "core/shell/Workspace.h"
 #include "core/text/TextTable.h"
 
+#include <array>
+
 namespace tessaro {
 
+// What the software options dialog shows and gives back: the language and the four flags.
+struct SoftwareOptions
+{
+    QString language;
+    bool enableInternet = false;
+    bool enableUpdate = false;
+    bool jumpFieldTables = false;
+    bool doubleClickAutoSize = false;
+
+    bool operator==(const SoftwareOptions &) const = default;
+};
+
 // The objects that live once for the whole run, owned by the program's main and handed to windows.
+// Windows read the parts freely; every change goes through one of the operations below.
 class AppState
 {
 public:
@@ -23,6 +38,23 @@ public:
     // Opening or creating a configuration records it as the last one.
     void openConfiguration(const QString &name);
     void closeConfiguration();
+
+    // Makes `language` the setting and loads its texts; a language without a file becomes "English".
+    // Answers the language now set.
+    QString setLanguage(const QString &language);
+    // Loads the texts of `language` while the setting stays as it is (a language picked in the options
+    // dialog becomes the setting only on OK). Answers the language whose texts are loaded.
+    QString previewLanguage(const QString &language);
+
+    // The options dialog's value: taken when it is shown, stored on OK.
+    SoftwareOptions softwareOptions() const;
+    void storeSoftwareOptions(const SoftwareOptions &options);
+
+    // The last device address, from the four address texts as typed, joined with dots.
+    void storeDeviceAddress(const std::array<QString, 4> &parts);
+
+    // The row copied last in any table editor (its data cells).
+    void storeCopiedRow(const QStringList &cells);
 
     Workspace workspace;
     AppSettings settings;

@@ -1,6 +1,6 @@
 #include "core/shell/Configurations.h"
 
-#include "core/shell/Workspace.h"
+#include "core/common/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>

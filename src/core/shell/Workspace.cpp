@@ -4,27 +4,6 @@
 
 namespace tessaro {
 
-QString joinPath(const QString &folder, const QString &name)
-{
-    return folder + QDir::separator() + name;
-}
-
-bool isPlainName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
-    for (QChar c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == QChar(0))
-            return false;
-    }
-#ifdef Q_OS_WIN
-    // Windows drops trailing dots and blanks, so "name." would open the folder "name".
-    if (name.endsWith(u'.') || name.endsWith(u' '))
-        return false;
-#endif
-    return true;
-}
-
 Workspace::Workspace(QString exeDir) : m_exeDir(QDir::toNativeSeparators(std::move(exeDir)))
 {
     while (m_exeDir.size() > 1 && m_exeDir.endsWith(QDir::separator()))

@@ -1,7 +1,6 @@
 #include "core/text/TextTable.h"
 
-#include "core/shell/AppSettings.h"
-#include "core/shell/Workspace.h"
+#include "core/common/Paths.h"
 #include "core/text/BuiltinTexts.h"
 
 #include <QFile>
@@ -139,18 +138,18 @@ void TextTable::applyLangText(const QString &content)
     }
 }
 
-void TextTable::Load_Lang(AppSettings &settings, const QString &languageDir)
+QString TextTable::Load_Lang(const QString &language, const QString &languageDir)
 {
     Load_Default_Lang();
-    const QString file = joinPath(languageDir, settings.language + QStringLiteral(".lng"));
-    if (isPlainName(settings.language) && QFile::exists(file)) {
+    const QString file = joinPath(languageDir, language + QStringLiteral(".lng"));
+    if (isPlainName(language) && QFile::exists(file)) {
         Read_Lang_File(file);
-        return;
+        return language;
     }
-    settings.language = QStringLiteral("English");
     const QString english = joinPath(languageDir, QStringLiteral("English.lng"));
     if (QFile::exists(english))
         Read_Lang_File(english);
+    return QStringLiteral("English");
 }
 
 QByteArray TextTable::toLanguageFile() const

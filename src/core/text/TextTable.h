@@ -6,8 +6,6 @@
 
 namespace tessaro {
 
-struct AppSettings;
-
 // The user-interface texts: exactly 2100 entries, #0 to #2099, built-in English first, then any
 // language file on top.
 class TextTable
@@ -30,9 +28,10 @@ public:
     // Applies decoded language file content, line by line.
     void applyLangText(const QString &content);
 
-    // Built-in texts, then LANGUAGE/<language>.lng, else English.lng with the language set to "English".
-    // A language that is not a plain file name counts as a missing file.
-    void Load_Lang(AppSettings &settings, const QString &languageDir);
+    // Built-in texts, then LANGUAGE/<language>.lng, else English.lng. Answers the language used:
+    // `language`, or "English" when its file is missing. A language that is not a plain file name
+    // counts as a missing file.
+    QString Load_Lang(const QString &language, const QString &languageDir);
 
     // The whole table as a language file that Read_Lang_File reads back to the same texts.
     QByteArray toLanguageFile() const;

@@ -1,9 +1,9 @@
 #include "core/update/UpdaterJob.h"
 
+#include "core/common/Paths.h"
 #include "core/common/XmlUtil.h"
 #include "core/image/ConfigImage.h"
 #include "core/shell/ModelIdentity.h"
-#include "core/shell/Workspace.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "core/update/UpdaterLaunch.h"
 
-#include "core/shell/Workspace.h"
+#include "core/common/Paths.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

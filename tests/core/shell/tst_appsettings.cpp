@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/TestFiles.h"
+
 using namespace tessaro;
 
 class TestAppSettings : public QObject
@@ -20,6 +22,8 @@ private slots:
     void startUpRecordedConfiguration_data();
     void startUpRecordedConfiguration();
     void unwritableFileReported();
+    void languageOperations();
+    void storedValuesReachTheFile();
 };
 
 namespace {
@@ -187,6 +191,52 @@ void TestAppSettings::unwritableFileReported()
     const QString path = dir.filePath(QStringLiteral("missing-folder/Tessaro.xml"));
     QVERIFY(!Save_Setting(AppSettings(), path).ok());
     QVERIFY(!QFile::exists(path));
+}
+
+void TestAppSettings::languageOperations()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LANGUAGE")));
+    QVERIFY(test::writeFile(dir.filePath(QStringLiteral("LANGUAGE/Italiano.lng")), "STR17 = Nuova\n"));
+    AppState app(dir.path());
+    app.startUp();
+
+    // A language picked in the options dialog shows at once but is not yet the setting.
+    QCOMPARE(app.previewLanguage(QStringLiteral("Italiano")), QStringLiteral("Italiano"));
+    QCOMPARE(app.texts[17], QStringLiteral("Nuova"));
+    QCOMPARE(app.settings.language, QStringLiteral("English"));
+
+    QCOMPARE(app.setLanguage(QStringLiteral("Italiano")), QStringLiteral("Italiano"));
+    QCOMPARE(app.settings.language, QStringLiteral("Italiano"));
+    // A language whose file is missing falls back to English, the setting included.
+    QCOMPARE(app.setLanguage(QStringLiteral("Deutsch")), QStringLiteral("English"));
+    QCOMPARE(app.settings.language, QStringLiteral("English"));
+    QCOMPARE(app.texts[17], QStringLiteral("New Configuration"));
+}
+
+void TestAppSettings::storedValuesReachTheFile()
+{
+    QTemporaryDir dir;
+    AppState app(dir.path());
+    app.startUp();
+    SoftwareOptions options = app.softwareOptions();
+    QCOMPARE(options, (SoftwareOptions{QStringLiteral("English"), false, false, false, false}));
+    options = {QStringLiteral("Italiano"), false, true, true, false};
+    app.storeSoftwareOptions(options);
+    app.storeDeviceAddress(
+        {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("7")});
+    app.storeCopiedRow({QStringLiteral("Y"), QStringLiteral("public")});
+    QCOMPARE(app.softwareOptions(), options);
+    QCOMPARE(app.Row_Clipboard, QStringList({QStringLiteral("Y"), QStringLiteral("public")}));
+    QVERIFY(app.saveSettings().ok());
+
+    AppSettings want;
+    want.ipAddress = QStringLiteral("10.0.0.7");
+    want.language = QStringLiteral("Italiano");
+    want.enableUpdate = want.jumpFieldTables = true;
+    QCOMPARE(loadSettingsFile(dir.filePath(QStringLiteral("Tessaro.xml"))), want);
+    // Update on with the internet off: the timer stays off.
+    QVERIFY(!app.settings.updateTimerEnabled());
 }
 
 QTEST_APPLESS_MAIN(TestAppSettings)

@@ -1,5 +1,5 @@
+#include "core/common/Paths.h"
 #include "core/shell/Configurations.h"
-#include "core/shell/Workspace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,3 @@
-#include "core/shell/AppSettings.h"
 #include "core/text/TextTable.h"
 
 #include <QDir>
@@ -227,11 +226,8 @@ void TestTextTable::loadLang()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("evil.lng")), "STR17 = Evil\n"));
     if (englishFile)
         QVERIFY(writeFile(langDir + QStringLiteral("/English.lng"), "STR17 = New (en)\n"));
-    AppSettings s;
-    s.language = language;
     TextTable t;
-    t.Load_Lang(s, langDir);
-    QCOMPARE(s.language, expectedLanguage);
+    QCOMPARE(t.Load_Lang(language, langDir), expectedLanguage);
     QCOMPARE(t[17], text17);
     QCOMPARE(t.size(), 2100);
 }
@@ -241,13 +237,10 @@ void TestTextTable::switchingLanguageRestoresBuiltins()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("A.lng")), "STR17 = Nuova\n"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("B.lng")), "STR18 = Apri\n"));
-    AppSettings s;
     TextTable t;
-    s.language = QStringLiteral("A");
-    t.Load_Lang(s, dir.path());
+    t.Load_Lang(QStringLiteral("A"), dir.path());
     QCOMPARE(t[17], QStringLiteral("Nuova"));
-    s.language = QStringLiteral("B");
-    t.Load_Lang(s, dir.path());
+    t.Load_Lang(QStringLiteral("B"), dir.path());
     QCOMPARE(t[17], QStringLiteral("New Configuration"));
     QCOMPARE(t[18], QStringLiteral("Apri"));
 }

@@ -1,4 +1,4 @@
-#include "core/shell/Workspace.h"
+#include "core/common/Paths.h"
 #include "core/update/UpdaterJob.h"
 
 #include <QDomDocument>

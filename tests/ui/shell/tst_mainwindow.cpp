@@ -282,8 +282,7 @@ void TestMainWindow::languageSwitchRecaptions()
             "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n"));
     });
     QCOMPARE(f.window->Btn_New->text(), QStringLiteral("New Configuration"));
-    f.app.settings.language = QStringLiteral("Italiano");
-    f.app.texts.Load_Lang(f.app.settings, f.app.workspace.languageDir());
+    f.app.setLanguage(QStringLiteral("Italiano"));
     f.window->Change_Language();
     QCOMPARE(f.window->Btn_New->text(), QStringLiteral("Nuova configurazione"));
     QCOMPARE(f.window->L_Name_Conf->text(), QStringLiteral("Nessuna configurazione "));
