@@ -76,6 +76,16 @@ int Search_Open_Conf(const QStringList &names, const QString &name)
     return -1;
 }
 
+int preselectedConfiguration(const QStringList &names, const QString &active)
+{
+    if (names.isEmpty())
+        return -1;
+    if (const int exact = names.indexOf(active); exact >= 0 && !active.isEmpty())
+        return exact;
+    const int caseBlind = active.isEmpty() ? -1 : Search_Open_Conf(names, active);
+    return caseBlind >= 0 ? caseBlind : 0;
+}
+
 bool configurationExists(const QString &projectsDir, const QString &name)
 {
     return isPlainName(name) && QFileInfo(joinPath(projectsDir, name)).isDir();

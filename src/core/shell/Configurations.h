@@ -33,6 +33,11 @@ QStringList Load_Existing_Configuration(const QString &projectsDir);
 // Index of the first name equal to `name` without regard to the case of ASCII letters, or -1.
 int Search_Open_Conf(const QStringList &names, const QString &name);
 
+// The line the open dialog preselects for the active configuration `active`: the exact name, else the
+// first match without regard to ASCII case, else the first line; -1 for an empty list. A file system
+// that holds both "Plant A" and "plant a" must not have OK silently switch configurations.
+int preselectedConfiguration(const QStringList &names, const QString &active);
+
 // True when `name` is a plain folder name that exists inside `projectsDir`.
 bool configurationExists(const QString &projectsDir, const QString &name);
 

@@ -11,6 +11,10 @@ int Conv_Version(const QString &text);
 // True when the server's answer names a version newer than `ownVersion`.
 bool isNewerVersion(const QString &answer, const QString &ownVersion);
 
+// When the update check runs: a minute after the timer is enabled, then every two hours.
+constexpr int kFirstUpdateCheckMs = 60 * 1000;
+constexpr int kLaterUpdateChecksMs = 2 * 60 * 60 * 1000;
+
 // Asks the maker's update server for the current version of this model's configurator.
 class VersionChecker
 {

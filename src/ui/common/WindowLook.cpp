@@ -193,7 +193,9 @@ PictureButton::PictureButton(QWidget *parent, const char *objectName, Picture pi
     setStyleSheet(
         QStringLiteral("QToolButton { border: 1px solid #c8c4b0; border-radius: 3px; background: #fdfcf6;"
                        " text-align: left; padding-left: 2px; }"
-                       "QToolButton:hover { background: %1; }")
+                       "QToolButton:hover { background: %1; }"
+                       // Keyboard focus must show: Tab then Space presses the focused button.
+                       "QToolButton:focus { border: 1px solid #3c82c8; }")
             .arg(hot.name()));
 }
 
@@ -203,6 +205,27 @@ QPushButton *addButton(QWidget *parent, const char *objectName, int x, int y, in
     button->setObjectName(QString::fromLatin1(objectName));
     button->setGeometry(x, y, w, h);
     return button;
+}
+
+ClickLabel *addMakerLink(QWidget *parent, const char *objectName, LinkLook look)
+{
+    auto *label = new ClickLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setText(ModelIdentity::makerSiteLabel());
+    QFont f = label->font();
+    QPalette pal = label->palette();
+    if (look == LinkLook::GreyBold) {
+        f.setBold(true);
+        pal.setColor(QPalette::WindowText, captionGrey());
+    } else {
+        f.setUnderline(true);
+        pal.setColor(QPalette::WindowText, Qt::blue);
+    }
+    label->setFont(f);
+    label->setPalette(pal);
+    label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+    return label;
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -77,4 +77,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
+// The maker's web address as a clickable label: grey bold on the main window, a blue underlined link
+// in the about dialog. The caller places it and connects `clicked`.
+enum class LinkLook { GreyBold, BlueUnderlined };
+ClickLabel *addMakerLink(QWidget *parent, const char *objectName, LinkLook look);
+
 } // namespace tessaro

@@ -8,11 +8,9 @@
 
 namespace tessaro {
 
-TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
+TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : FamilyDialog("TFAbout", parent), m_desktop(desktop)
 {
-    setObjectName(QStringLiteral("TFAbout"));
-    applyWindowLook(this);
-    makeFixedWindow(this, 406, 148);
+    setClientSize(406, 148);
     setWindowTitle(QStringLiteral("About..."));
 
     Image2 = new ClickLabel(this);
@@ -37,17 +35,7 @@ TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop
     LbButton1 = addButton(this, "LbButton1", 32, 115, 81, 22);
     LbButton1->setText(QStringLiteral("OK"));
 
-    Label4 = new ClickLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setText(ModelIdentity::makerSiteLabel());
-    QFont f = Label4->font();
-    f.setUnderline(true);
-    Label4->setFont(f);
-    QPalette pal = Label4->palette();
-    pal.setColor(QPalette::WindowText, Qt::blue);
-    Label4->setPalette(pal);
-    Label4->setCursor(Qt::PointingHandCursor);
-    Label4->adjustSize();
+    Label4 = addMakerLink(this, "Label4", LinkLook::BlueUnderlined);
     // Right-aligned with the logo's margin so that the address fits inside the window.
     Label4->move(qMin(297, 406 - 8 - Label4->width()), 131 - 4);
 
@@ -56,13 +44,6 @@ TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Label4, &ClickLabel::clicked, this, &TFAbout::Label4Click);
     connect(Image2, &ClickLabel::clicked, this, &TFAbout::Label4Click);
-}
-
-void TFAbout::showEvent(QShowEvent *event)
-{
-    FormShow();
-    centreOnScreen(this);
-    QDialog::showEvent(event);
 }
 
 void TFAbout::FormShow()

@@ -1,32 +1,28 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/common/FamilyDialog.h"
 
 class QLabel;
 class QPushButton;
 
 namespace tessaro {
 
-class ClickLabel;
 class Desktop;
 
 // Which configurator this is; fixed English captions.
-class TFAbout : public QDialog
+class TFAbout : public FamilyDialog
 {
     Q_OBJECT
 public:
     explicit TFAbout(Desktop &desktop, QWidget *parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void Label4Click();
 
     ClickLabel *Image2;
     QLabel *Label1, *Label2, *Label3, *Label6, *Label8, *Label9, *Label10, *Label12;
     ClickLabel *Label4;
     QPushButton *LbButton1;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Desktop &m_desktop;

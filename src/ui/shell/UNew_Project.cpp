@@ -10,29 +10,17 @@
 namespace tessaro {
 
 TFNew_Project::TFNew_Project(AppState &app, Desktop &desktop, QWidget *parent)
-    : QDialog(parent), m_app(app), m_desktop(desktop)
+    : FamilyDialog("TFNew_Project", parent), m_app(app), m_desktop(desktop)
 {
-    setObjectName(QStringLiteral("TFNew_Project"));
-    applyWindowLook(this);
-    makeFixedWindow(this, 331, 162);
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("P_Title"));
-    title->setGeometry(0, 0, 331, 69);
-    L_SW_Code = addModelCodeLabel(title, 32);
-    L_SW_Desc = addLabel(title, "L_SW_Desc", 16, 42, true, captionGrey());
+    setClientSize(331, 162);
+    addTitleBand(32);
     Label1 = addLabel(this, "Label1", 16, 70);
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
     E_New_Proj->setGeometry(16, 94, 297, 21);
-    auto *buttons = new QWidget(this);
-    buttons->setObjectName(QStringLiteral("P_Button"));
-    buttons->setGeometry(0, 162 - 40, 331, 40);
-    Btn_OK = addButton(buttons, "Btn_OK", 85, 6, 110, 28);
-    Btn_Cancel = addButton(buttons, "Btn_Cancel", 203, 6, 110, 28);
-    Btn_OK->setIcon(pictureIcon(Picture::Ok, 32));
-    Btn_Cancel->setIcon(pictureIcon(Picture::Cancel, 32));
-    Btn_OK->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
+    addButtonBand();
+    Btn_OK = addBandButton("Btn_OK", Picture::Ok, 85);
+    Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 203);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -51,13 +39,6 @@ void TFNew_Project::Set_Lang()
     Label1->adjustSize();
     Btn_OK->setText(t[41]);
     Btn_Cancel->setText(t[42]);
-}
-
-void TFNew_Project::showEvent(QShowEvent *event)
-{
-    FormShow();
-    centreOnScreen(this);
-    QDialog::showEvent(event);
 }
 
 void TFNew_Project::FormShow()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/common/FamilyDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,25 +12,20 @@ class AppState;
 class Desktop;
 
 // Step 1, new configuration: creates the folder and makes it the active configuration.
-class TFNew_Project : public QDialog
+class TFNew_Project : public FamilyDialog
 {
     Q_OBJECT
 public:
     TFNew_Project(AppState &app, Desktop &desktop, QWidget *parent = nullptr);
 
     void Set_Lang();
-    void FormShow();
+    void FormShow() override;
     void Btn_OKClick();
 
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
     QLabel *Label1;
     QLineEdit *E_New_Proj;
     QPushButton *Btn_OK;
     QPushButton *Btn_Cancel;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     AppState &m_app;

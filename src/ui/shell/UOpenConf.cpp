@@ -8,26 +8,17 @@
 
 namespace tessaro {
 
-TFOpenConf::TFOpenConf(AppState &app, QWidget *parent) : QDialog(parent), m_app(app)
+TFOpenConf::TFOpenConf(AppState &app, QWidget *parent) : FamilyDialog("TFOpenConf", parent), m_app(app)
 {
-    setObjectName(QStringLiteral("TFOpenConf"));
-    applyWindowLook(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_title = new QWidget(this);
-    m_title->setObjectName(QStringLiteral("P_Title"));
-    L_SW_Code = addModelCodeLabel(m_title, 32);
-    L_SW_Desc = addLabel(m_title, "L_SW_Desc", 16, 42, true, captionGrey());
+    setClientSize(377, 351, false);
+    setMinimumSize(300, 200);
+    addTitleBand(32);
     Label1 = addLabel(this, "Label1", 16, 70);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    m_buttons = new QWidget(this);
-    m_buttons->setObjectName(QStringLiteral("P_Button"));
-    Btn_OK = addButton(m_buttons, "Btn_OK", 0, 6, 110, 28);
-    Btn_Cancel = addButton(m_buttons, "Btn_Cancel", 0, 6, 110, 28);
-    Btn_OK->setIcon(pictureIcon(Picture::Ok, 32));
-    Btn_Cancel->setIcon(pictureIcon(Picture::Cancel, 32));
-    setMinimumSize(300, 200);
-    resize(377, 351);
+    addButtonBand();
+    Btn_OK = addBandButton("Btn_OK", Picture::Ok, 254, true);
+    Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 136, true);
 
     connect(ListBox1, &QListWidget::itemClicked, this, &TFOpenConf::ListBox1Click);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
@@ -50,20 +41,9 @@ void TFOpenConf::Set_Lang()
 
 void TFOpenConf::resizeEvent(QResizeEvent *event)
 {
-    // The list stretches with the window; the buttons stay at the bottom right.
-    const int w = width(), h = height();
-    m_title->setGeometry(0, 0, w, 69);
-    m_buttons->setGeometry(0, h - 40, w, 40);
-    ListBox1->setGeometry(16, 94, w - 32, h - 40 - 94 - 4);
-    Btn_OK->move(w - 254, 6);
-    Btn_Cancel->move(w - 136, 6);
-    QDialog::resizeEvent(event);
-}
-
-void TFOpenConf::showEvent(QShowEvent *event)
-{
-    FormShow();
-    QDialog::showEvent(event);
+    // The list keeps its margins on all four sides: 16 left, 26 right, clear of the bottom band.
+    ListBox1->setGeometry(16, 94, width() - 16 - 26, height() - 40 - 94 - 4);
+    FamilyDialog::resizeEvent(event);
 }
 
 void TFOpenConf::FormShow()
@@ -77,8 +57,7 @@ void TFOpenConf::FormShow()
     if (names.isEmpty())
         return;
     const QString active = m_app.configuration.isActive() ? m_app.configuration.name : QString();
-    const int match = Search_Open_Conf(names, active);
-    ListBox1->setCurrentRow(match >= 0 ? match : 0);
+    ListBox1->setCurrentRow(preselectedConfiguration(names, active));
     Name_Conf = ListBox1->currentItem()->text();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/text/VersionCheck.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 #include "ui/shell/UAbout.h"
@@ -20,10 +21,14 @@ constexpr int kRowPitch = 44;  // one step row every 44 pixels
 constexpr int kLastRowTop = kStepsTop + 4 * kRowPitch;
 constexpr int kDividerTop = kLastRowTop + 51;
 constexpr int kClientHeight = kLastRowTop + 152; // 440 for this model
+constexpr int kStatusWidth = 348 - 10;           // the status frame less the lines' left margin
 } // namespace
 
 TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *parent)
-    : QWidget(parent), m_app(app), m_desktop(desktop)
+    : QWidget(parent), m_app(app), m_desktop(desktop),
+      m_newProject([this] { return new TFNew_Project(m_app, m_desktop, this); }),
+      m_openConf([this] { return new TFOpenConf(m_app, this); }),
+      m_about([this] { return new TFAbout(m_desktop, this); })
 {
     setObjectName(QStringLiteral("TFTessaroFirmWare"));
     applyWindowLook(this);
@@ -75,17 +80,7 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
     Btn_SNMP_MIB = step("Btn_SNMP_MIB", Picture::Mib, hotYellow(), 80, 3);
     Btn_CreateBin = step("Btn_CreateBin", Picture::Update, hotSkyBlue(), 80, 4);
 
-    L_Velmora = new ClickLabel(this);
-    L_Velmora->setObjectName(QStringLiteral("L_Velmora"));
-    L_Velmora->setText(ModelIdentity::makerSiteLabel());
-    QFont bold = L_Velmora->font();
-    bold.setBold(true);
-    L_Velmora->setFont(bold);
-    QPalette grey = L_Velmora->palette();
-    grey.setColor(QPalette::WindowText, captionGrey());
-    L_Velmora->setPalette(grey);
-    L_Velmora->setCursor(Qt::PointingHandCursor);
-    L_Velmora->adjustSize();
+    L_Velmora = addMakerLink(this, "L_Velmora", LinkLook::GreyBold);
     // The address ends inside the window whatever its length.
     L_Velmora->move(qMin(565, kClientWidth - 10 - L_Velmora->width()), kLastRowTop + 16);
     connect(L_Velmora, &ClickLabel::clicked, this, &TFTessaroFirmWare::L_VelmoraClick);
@@ -100,13 +95,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
         connect(b, &QToolButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
 
     Timer_Update.setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update.setInterval(60000);
+    Timer_Update.setInterval(kFirstUpdateCheckMs);
     connect(&Timer_Update, &QTimer::timeout, this, &TFTessaroFirmWare::Timer_UpdateTimer);
-
-    // The dialogs are created once and reused for every showing.
-    m_newProject = new TFNew_Project(m_app, m_desktop, this);
-    m_openConf = new TFOpenConf(m_app, this);
-    m_about = new TFAbout(m_desktop, this);
 
     applyUpdateTimerRule();
     Set_Lang();
@@ -154,18 +144,25 @@ void TFTessaroFirmWare::showStatus()
         L_Name_Conf->setText(t[9]);
         L_Name_Conf_L2->setText(t[10]);
     }
-    // The status lines stay inside their frame.
+    // The status lines stay inside their frame; a name too long for it ends in "…" and shows whole
+    // in the tool tip.
     for (QLabel *l : {L_Name_Conf, L_Name_Conf_L2}) {
+        const QString full = l->text();
+        const QString shown = l->fontMetrics().elidedText(full, Qt::ElideRight, kStatusWidth);
+        l->setText(shown);
+        l->setToolTip(shown == full ? QString() : full);
         l->adjustSize();
-        l->resize(qMin(l->width(), 348 - 10), l->height());
     }
 }
 
 void TFTessaroFirmWare::Change_Language()
 {
     Set_Lang();
-    m_newProject->Set_Lang();
-    m_openConf->Set_Lang();
+    // A dialog not made yet reads the new texts when it is made.
+    if (TFNew_Project *d = m_newProject.ifCreated())
+        d->Set_Lang();
+    if (TFOpenConf *d = m_openConf.ifCreated())
+        d->Set_Lang();
 }
 
 void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
@@ -179,7 +176,7 @@ void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
         return;
     }
     if (sender == Btn_Info) {
-        m_desktop.runModal(*m_about);
+        m_desktop.runModal(m_about.get());
         return;
     }
     if (sender == Btn_Opz)
@@ -199,15 +196,15 @@ void TFTessaroFirmWare::notAvailableYet()
 
 void TFTessaroFirmWare::Create_New_Project()
 {
-    if (m_desktop.runModal(*m_newProject) == QDialog::Accepted)
+    if (m_desktop.runModal(m_newProject.get()) == QDialog::Accepted)
         showStatus();
 }
 
 void TFTessaroFirmWare::Open_Project()
 {
-    if (m_desktop.runModal(*m_openConf) != QDialog::Accepted)
+    if (m_desktop.runModal(m_openConf.get()) != QDialog::Accepted)
         return;
-    const QString name = m_openConf->Name_Conf;
+    const QString name = m_openConf.get().Name_Conf;
     if (name.isEmpty())
         m_app.closeConfiguration();
     else
@@ -228,7 +225,7 @@ void TFTessaroFirmWare::LL_UpdateLinkClick(const QString &link)
 void TFTessaroFirmWare::Timer_UpdateTimer()
 {
     Timer_Update.stop();
-    Timer_Update.setInterval(7200000);
+    Timer_Update.setInterval(kLaterUpdateChecksMs);
     Timer_Update.start();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/OnFirstUse.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -36,9 +38,10 @@ public:
     // Enables the update timer exactly when both internet flags are set.
     void applyUpdateTimerRule();
 
-    TFNew_Project *newProjectDialog() const { return m_newProject; }
-    TFOpenConf *openConfDialog() const { return m_openConf; }
-    TFAbout *aboutDialog() const { return m_about; }
+    // The dialogs, each made on its first use and kept for the run.
+    TFNew_Project &newProjectDialog() { return m_newProject.get(); }
+    TFOpenConf &openConfDialog() { return m_openConf.get(); }
+    TFAbout &aboutDialog() { return m_about.get(); }
 
     QLabel *L_SW_Code, *L_SW_Desc, *L_Begin, *L_Name_Conf, *L_Name_Conf_L2;
     QLabel *L_Step_1, *L_Step_2, *L_Step_3, *L_Step_4, *L_Step_5;
@@ -58,9 +61,9 @@ private:
 
     AppState &m_app;
     Desktop &m_desktop;
-    TFNew_Project *m_newProject;
-    TFOpenConf *m_openConf;
-    TFAbout *m_about;
+    OnFirstUse<TFNew_Project> m_newProject;
+    OnFirstUse<TFOpenConf> m_openConf;
+    OnFirstUse<TFAbout> m_about;
 };
 
 } // namespace tessaro

@@ -19,6 +19,8 @@ private slots:
     void listing();
     void search_data();
     void search();
+    void preselection_data();
+    void preselection();
     void filePaths();
 
 private:
@@ -118,6 +120,29 @@ void TestConfigurations::search()
     QFETCH(QString, name);
     QFETCH(int, index);
     QCOMPARE(Search_Open_Conf(names, name), index);
+}
+
+void TestConfigurations::preselection_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<int>("index");
+    const QStringList both{QStringLiteral("plant a"), QStringLiteral("Plant A"), QStringLiteral("Zeta")};
+    // clang-format off
+    QTest::addRow("exact name before the case-blind one") << both << QStringLiteral("Plant A") << 1;
+    QTest::addRow("case-blind match")                     << both << QStringLiteral("PLANT A") << 0;
+    QTest::addRow("no match: first line")                 << both << QStringLiteral("Other")   << 0;
+    QTest::addRow("none active: first line")              << both << QString()                 << 0;
+    QTest::addRow("empty list")                           << QStringList() << QStringLiteral("Plant A") << -1;
+    // clang-format on
+}
+
+void TestConfigurations::preselection()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, active);
+    QFETCH(int, index);
+    QCOMPARE(preselectedConfiguration(names, active), index);
 }
 
 void TestConfigurations::filePaths()

@@ -6,6 +6,7 @@
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTessaroFirmWare.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -72,7 +73,12 @@ private slots:
     void newConfigurationRefusals_data();
     void newConfigurationRefusals();
     void newConfigurationByEnterKey();
-    void openPreselectsCaseBlind();
+    void openPreselects_data();
+    void openPreselects();
+    void newConfigurationOtherCase();
+    void longNameElided();
+    void focusShownOnButtons();
+    void dialogsMadeOnFirstUse();
     void openFirstLineWithoutConfiguration();
     void openEmptyListClearsConfiguration();
     void openCancelledChangesNothing();
@@ -151,7 +157,7 @@ void TestMainWindow::newConfigurationRefusals_data()
     // clang-format off
     QTest::addRow("empty")             << QString()                   << 45;
     QTest::addRow("existing folder")   << QStringLiteral("Existing")  << 44;
-    QTest::addRow("existing, other case is a new name on this system") << QStringLiteral("Existing/x") << 43;
+    QTest::addRow("separator, first part exists") << QStringLiteral("Existing/x") << 43;
     QTest::addRow("climbs out")        << QStringLiteral("../MASTER") << 43;
     QTest::addRow("separator")         << QStringLiteral("a/b")       << 43;
     // clang-format on
@@ -188,25 +194,90 @@ void TestMainWindow::newConfigurationByEnterKey()
     QCOMPARE(f.app.configuration.name, QStringLiteral("ByEnter"));
 }
 
-void TestMainWindow::openPreselectsCaseBlind()
+void TestMainWindow::openPreselects_data()
 {
-    Fixture f([](const QDir &d) {
-        d.mkpath(QStringLiteral("PROJECTS/Alpha"));
-        d.mkpath(QStringLiteral("PROJECTS/Plant"));
-        d.mkpath(QStringLiteral("PROJECTS/Zeta"));
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("preselected");
+    const QStringList plants{QStringLiteral("Alpha"), QStringLiteral("Plant"), QStringLiteral("Zeta")};
+    // clang-format off
+    QTest::addRow("other case")             << plants << QStringLiteral("PLANT") << QStringLiteral("Plant");
+    QTest::addRow("exact before other case") << QStringList{QStringLiteral("plant a"), QStringLiteral("Plant A")}
+                                             << QStringLiteral("Plant A") << QStringLiteral("Plant A");
+    // clang-format on
+}
+
+void TestMainWindow::openPreselects()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, active);
+    QFETCH(QString, preselected);
+    Fixture f([&](const QDir &d) {
+        for (const QString &folder : folders)
+            d.mkpath(QStringLiteral("PROJECTS/") + folder);
     });
-    f.app.openConfiguration(QStringLiteral("PLANT"));
-    QString preselected;
+    f.app.openConfiguration(active);
+    QString shown;
     f.desktop.modalSteps << [&](QDialog &d) {
         auto &dialog = static_cast<TFOpenConf &>(d);
-        QCOMPARE(dialog.ListBox1->count(), 3);
-        preselected = dialog.ListBox1->currentItem()->text();
+        QCOMPARE(dialog.ListBox1->count(), folders.size());
+        shown = dialog.ListBox1->currentItem()->text();
         QTest::mouseClick(dialog.Btn_OK, Qt::LeftButton);
     };
     QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
-    QCOMPARE(preselected, QStringLiteral("Plant"));
-    QCOMPARE(f.app.configuration.name, QStringLiteral("Plant"));
-    QCOMPARE(f.status(), f.app.texts[11] + QStringLiteral("|Plant"));
+    QCOMPARE(shown, preselected);
+    QCOMPARE(f.app.configuration.name, preselected);
+    QCOMPARE(f.status(), f.app.texts[11] + u'|' + preselected);
+}
+
+void TestMainWindow::newConfigurationOtherCase()
+{
+    // On a file system that tells letter cases apart, a name differing from an existing
+    // configuration only in case is a new configuration beside it.
+    Fixture f([](const QDir &d) { d.mkpath(QStringLiteral("PROJECTS/Existing")); });
+    f.desktop.modalSteps << typeName(QStringLiteral("existing"));
+    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
+    QVERIFY(f.desktop.errors.isEmpty());
+    QCOMPARE(f.app.configuration.name, QStringLiteral("existing"));
+    QCOMPARE(Load_Existing_Configuration(f.projects()).size(), 2);
+}
+
+void TestMainWindow::longNameElided()
+{
+    Fixture f;
+    const QString name(120, u'W');
+    f.desktop.modalSteps << typeName(name);
+    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
+    QCOMPARE(f.app.configuration.name, name);
+    QLabel *line = f.window->L_Name_Conf_L2;
+    QVERIFY(line->text().endsWith(QChar(0x2026)));
+    QVERIFY(line->width() <= 348 - 10);
+    QCOMPARE(line->toolTip(), name);
+}
+
+void TestMainWindow::focusShownOnButtons()
+{
+    Fixture f;
+    // The focused picture button is drawn differently from the others.
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.window->Btn_Close->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.window->Btn_Close->hasFocus());
+    const QImage focused = f.window->Btn_Close->grab().toImage();
+    f.window->Btn_Info->setFocus();
+    const QImage unfocused = f.window->Btn_Close->grab().toImage();
+    QVERIFY(focused != unfocused);
+}
+
+void TestMainWindow::dialogsMadeOnFirstUse()
+{
+    Fixture f;
+    QVERIFY(f.window->findChildren<QDialog *>().isEmpty());
+    f.desktop.modalSteps << [](QDialog &d) { static_cast<TFOpenConf &>(d).Btn_Cancel->click(); };
+    QTest::mouseClick(f.window->Btn_Open, Qt::LeftButton);
+    QCOMPARE(f.window->findChildren<QDialog *>().size(), 1);
+    // The open list keeps its 335-pixel width inside the dialog, clear of the buttons' right edge.
+    QCOMPARE(f.window->openConfDialog().ListBox1->width(), 335);
 }
 
 void TestMainWindow::openFirstLineWithoutConfiguration()
@@ -282,15 +353,17 @@ void TestMainWindow::languageSwitchRecaptions()
             "STR38 = Crea configurazione\nSTR46 = Apri configurazione\n"));
     });
     QCOMPARE(f.window->Btn_New->text(), QStringLiteral("New Configuration"));
+    // One dialog exists before the switch, the other is first made after it: both show the new texts.
+    f.window->newProjectDialog();
     f.app.setLanguage(QStringLiteral("Italiano"));
     f.window->Change_Language();
     QCOMPARE(f.window->Btn_New->text(), QStringLiteral("Nuova configurazione"));
     QCOMPARE(f.window->L_Name_Conf->text(), QStringLiteral("Nessuna configurazione "));
     QCOMPARE(f.window->Btn_Open->text(), QStringLiteral("Open Configuration"));
-    QCOMPARE(f.window->newProjectDialog()->windowTitle(), QStringLiteral("Crea configurazione"));
-    QCOMPARE(f.window->openConfDialog()->windowTitle(), QStringLiteral("Apri configurazione"));
+    QCOMPARE(f.window->newProjectDialog().windowTitle(), QStringLiteral("Crea configurazione"));
+    QCOMPARE(f.window->openConfDialog().windowTitle(), QStringLiteral("Apri configurazione"));
     // The about dialog keeps its English captions.
-    QCOMPARE(f.window->aboutDialog()->windowTitle(), QStringLiteral("About..."));
+    QCOMPARE(f.window->aboutDialog().windowTitle(), QStringLiteral("About..."));
 }
 
 void TestMainWindow::aboutAndProductPage()

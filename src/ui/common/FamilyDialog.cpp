@@ -1,0 +1,95 @@
+#include "ui/common/FamilyDialog.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tessaro {
+
+namespace {
+constexpr int kTitleBandHeight = 69;
+constexpr int kButtonBandHeight = 40;
+} // namespace
+
+FamilyDialog::FamilyDialog(const char *objectName, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    applyWindowLook(this);
+}
+
+void FamilyDialog::setClientSize(int width, int height, bool fixed)
+{
+    if (fixed) {
+        makeFixedWindow(this, width, height);
+        return;
+    }
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(width, height);
+}
+
+void FamilyDialog::addTitleBand(int codePixelSize)
+{
+    P_Title = new QWidget(this);
+    P_Title->setObjectName(QStringLiteral("P_Title"));
+    P_Title->setGeometry(0, 0, width(), kTitleBandHeight);
+    L_SW_Code = addModelCodeLabel(P_Title, codePixelSize);
+    L_SW_Desc = addLabel(P_Title, "L_SW_Desc", 16, 42, true, captionGrey());
+}
+
+void FamilyDialog::addButtonBand()
+{
+    P_Button = new QWidget(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    P_Button->setGeometry(0, height() - kButtonBandHeight, width(), kButtonBandHeight);
+}
+
+QPushButton *FamilyDialog::addBandButton(const char *objectName, Picture picture, int x, bool fromRight)
+{
+    Q_ASSERT(P_Button);
+    QPushButton *button = addButton(P_Button, objectName, fromRight ? width() - x : x, 6, 110, 28);
+    button->setIcon(pictureIcon(picture, 32));
+    // Enter belongs to the dialog's own handlers (an edit's Enter acts as OK where a dialog says so).
+    button->setAutoDefault(false);
+    if (fromRight)
+        m_rightAnchored.append({button, x});
+    return button;
+}
+
+void FamilyDialog::FormActivate()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int screenTop = screen->availableGeometry().top();
+    if (frameGeometry().top() < screenTop)
+        move(x(), screenTop + (y() - frameGeometry().top()));
+}
+
+void FamilyDialog::showEvent(QShowEvent *event)
+{
+    FormShow();
+    centreOnScreen(this);
+    QDialog::showEvent(event);
+}
+
+void FamilyDialog::resizeEvent(QResizeEvent *event)
+{
+    const int w = width(), h = height();
+    if (P_Title)
+        P_Title->resize(w, kTitleBandHeight);
+    if (P_Button)
+        P_Button->setGeometry(0, h - kButtonBandHeight, w, kButtonBandHeight);
+    for (const auto &[button, fromRight] : std::as_const(m_rightAnchored))
+        button->move(w - fromRight, button->y());
+    QDialog::resizeEvent(event);
+}
+
+bool FamilyDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+} // namespace tessaro
