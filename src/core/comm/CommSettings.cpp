@@ -1,5 +1,6 @@
 #include "core/comm/CommSettings.h"
 
+#include "core/comm/ParGenNames.h"
 #include "core/common/XmlUtil.h"
 
 #include <QFile>
@@ -8,9 +9,7 @@ namespace tessaro {
 
 namespace {
 
-const char *const kIpNames[] = {"PROFINET_IP1", "PROFINET_IP2", "PROFINET_IP3", "PROFINET_IP4"};
-const char *const kSmNames[] = {"PROFINET_SM1", "PROFINET_SM2", "PROFINET_SM3", "PROFINET_SM4"};
-const char *const kGatNames[] = {"PROFINET_GAT1", "PROFINET_GAT2", "PROFINET_GAT3", "PROFINET_GAT4"};
+namespace N = ParGenName;
 
 QString listText(const QStringList &list, int index)
 {
@@ -51,10 +50,12 @@ const QStringList &serialTexts()
 
 const QStringList &baudRateTexts()
 {
-    static const QStringList list{QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
-                                  QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
-                                  QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400"),
-                                  QStringLiteral("460800")};
+    static const QStringList list = [] {
+        QStringList texts;
+        for (uint32_t rate : BaudRates)
+            texts << QString::number(rate);
+        return texts;
+    }();
     return list;
 }
 
@@ -111,36 +112,36 @@ ParGenLoad readParGen(const QByteArray &xml)
     };
 
     for (int i = 0; i < 4; ++i) {
-        text(kIpNames[i], s.ip[i]);
-        text(kSmNames[i], s.subnetMask[i]);
+        text(N::Ip[i], s.ip[i]);
+        text(N::SubnetMask[i], s.subnetMask[i]);
     }
     for (int i = 0; i < 4; ++i)
-        text(kGatNames[i], s.gateway[i]);
-    s.gatewayEnabled = flag("PROFINET_EN_GAT");
-    text("PROFINET_NAME_STA", s.nameOfStation);
+        text(N::Gateway[i], s.gateway[i]);
+    s.gatewayEnabled = flag(N::GatewayEnabled);
+    text(N::NameOfStation, s.nameOfStation);
     // The last version element that holds "1" decides; none gives version 3.
     s.snmpVersion = 3;
-    if (flag("SNMP_VERSION1"))
+    if (flag(N::SnmpVersion1))
         s.snmpVersion = 1;
-    if (flag("SNMP_VERSION2"))
+    if (flag(N::SnmpVersion2))
         s.snmpVersion = 2;
-    if (flag("SNMP_VERSION3"))
+    if (flag(N::SnmpVersion3))
         s.snmpVersion = 3;
-    text("SNMP_VER3_USER", s.v3User);
-    s.securityLevel = code("SNMP_VER3_SECURITY_LEVEL", Security_Level_Code);
-    text("SNMP_VER3_AUTHORITY", s.authPass);
-    s.authMode = code("SNMP_VER3_AUTHORITY_MODE", Auth_Mode_Code);
-    text("SNMP_VER3_PRIVACY", s.privPass);
-    s.privMode = code("SNMP_VER3_PRIVACY_MODE", Priv_Mode_Code);
-    s.privHex = flag("SNMP_VER3_PRIVACY_HEX");
-    s.serial = index("MODBUS_SLAVE_SERIAL", 0);
-    s.baudRate = index("MODBUS_SLAVE_BAUDRATE", 7);
-    s.parity = index("MODBUS_SLAVE_PARITY", 0);
-    text("MODBUS_SLAVE_IDDEVICE", s.modbusId);
-    s.swapBytes = flag("MODBUS_SLAVE_SWAPBYTES");
-    text("SNMP_Contact", s.contact);
-    text("SNMP_Location", s.location);
-    s.mapType = index("SNMP_MapType", 0);
+    text(N::V3User, s.v3User);
+    s.securityLevel = code(N::SecurityLevel, Security_Level_Code);
+    text(N::AuthPass, s.authPass);
+    s.authMode = code(N::AuthMode, Auth_Mode_Code);
+    text(N::PrivPass, s.privPass);
+    s.privMode = code(N::PrivMode, Priv_Mode_Code);
+    s.privHex = flag(N::PrivHex);
+    s.serial = index(N::Serial, 0);
+    s.baudRate = index(N::BaudRate, DefaultBaudRate);
+    s.parity = index(N::Parity, 0);
+    text(N::ModbusId, s.modbusId);
+    s.swapBytes = flag(N::SwapBytes);
+    text(N::Contact, s.contact);
+    text(N::Location, s.location);
+    s.mapType = index(N::MapType, 0);
     return r;
 }
 
@@ -161,38 +162,38 @@ ParGenLoad loadParGenForEditor(const QString &path)
 QByteArray parGenXml(const CommSettings &s)
 {
     QDomDocument doc;
-    QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Par_Gen")));
+    QDomNode root = doc.appendChild(doc.createElement(QString::fromLatin1(N::Root)));
     doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = 1.000")));
     auto put = [&](const char *name, const QString &text) {
         appendTextElement(doc, root, QString::fromLatin1(name), text);
     };
     for (int i = 0; i < 4; ++i)
-        put(kIpNames[i], s.ip[i]);
+        put(N::Ip[i], s.ip[i]);
     for (int i = 0; i < 4; ++i)
-        put(kSmNames[i], s.subnetMask[i]);
+        put(N::SubnetMask[i], s.subnetMask[i]);
     for (int i = 0; i < 4; ++i)
-        put(kGatNames[i], s.gateway[i]);
-    put("PROFINET_EN_GAT", flagText(s.gatewayEnabled));
-    put("PROFINET_PORT", fixedPort());
-    put("PROFINET_NAME_STA", s.nameOfStation);
-    put("SNMP_VERSION1", flagText(s.snmpVersion == 1));
-    put("SNMP_VERSION2", flagText(s.snmpVersion == 2));
-    put("SNMP_VERSION3", flagText(s.snmpVersion == 3));
-    put("SNMP_VER3_USER", s.v3User);
-    put("SNMP_VER3_SECURITY_LEVEL", listText(securityLevelTexts(), s.securityLevel));
-    put("SNMP_VER3_AUTHORITY", s.authPass);
-    put("SNMP_VER3_AUTHORITY_MODE", listText(authModeTexts(), s.authMode));
-    put("SNMP_VER3_PRIVACY", s.privPass);
-    put("SNMP_VER3_PRIVACY_MODE", listText(privModeTexts(), s.privMode));
-    put("SNMP_VER3_PRIVACY_HEX", flagText(s.privHex));
-    put("MODBUS_SLAVE_SERIAL", QString::number(s.serial));
-    put("MODBUS_SLAVE_BAUDRATE", QString::number(s.baudRate));
-    put("MODBUS_SLAVE_PARITY", QString::number(s.parity));
-    put("MODBUS_SLAVE_IDDEVICE", s.modbusId);
-    put("MODBUS_SLAVE_SWAPBYTES", flagText(s.swapBytes));
-    put("SNMP_Contact", s.contact);
-    put("SNMP_Location", s.location);
-    put("SNMP_MapType", QString::number(s.mapType));
+        put(N::Gateway[i], s.gateway[i]);
+    put(N::GatewayEnabled, flagText(s.gatewayEnabled));
+    put(N::Port, fixedPort());
+    put(N::NameOfStation, s.nameOfStation);
+    put(N::SnmpVersion1, flagText(s.snmpVersion == 1));
+    put(N::SnmpVersion2, flagText(s.snmpVersion == 2));
+    put(N::SnmpVersion3, flagText(s.snmpVersion == 3));
+    put(N::V3User, s.v3User);
+    put(N::SecurityLevel, listText(securityLevelTexts(), s.securityLevel));
+    put(N::AuthPass, s.authPass);
+    put(N::AuthMode, listText(authModeTexts(), s.authMode));
+    put(N::PrivPass, s.privPass);
+    put(N::PrivMode, listText(privModeTexts(), s.privMode));
+    put(N::PrivHex, flagText(s.privHex));
+    put(N::Serial, QString::number(s.serial));
+    put(N::BaudRate, QString::number(s.baudRate));
+    put(N::Parity, QString::number(s.parity));
+    put(N::ModbusId, s.modbusId);
+    put(N::SwapBytes, flagText(s.swapBytes));
+    put(N::Contact, s.contact);
+    put(N::Location, s.location);
+    put(N::MapType, QString::number(s.mapType));
     return doc.toByteArray(2);
 }
 

@@ -7,8 +7,15 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 
 namespace tessaro {
+
+// The serial bit rates the device offers, in the order of the editor's list; ParGen.xml stores the
+// position in this list.
+constexpr std::array<uint32_t, 10> BaudRates{1200,  2400,  4800,   9600,   19200,
+                                             38400, 57600, 115200, 230400, 460800};
+constexpr int DefaultBaudRate = 7; // 115200
 
 // The communication settings of one configuration as the editor holds them: number and free texts
 // exactly as typed, list choices as 0-based positions.
@@ -30,9 +37,9 @@ struct CommSettings
     QString privPass;
     int privMode = 0; // 0 "DES", 1 "AES"
     bool privHex = false;
-    int serial = 0;   // 0 "RS232", 1 "RS485"
-    int baudRate = 7; // index into baudRates(); 7 is 115200
-    int parity = 0;   // 0 "NONE", 1 "ODD", 2 "EVEN"
+    int serial = 0;                 // 0 "RS232", 1 "RS485"
+    int baudRate = DefaultBaudRate; // position in BaudRates
+    int parity = 0;                 // 0 "NONE", 1 "ODD", 2 "EVEN"
     QString modbusId = QStringLiteral("10");
     bool swapBytes = false;
     QString contact;

@@ -3,6 +3,8 @@
 #include "core/comm/CommSettings.h"
 #include "core/common/XmlUtil.h"
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -15,14 +17,20 @@ bool inRange(const QString &text, int low, int high)
 
 } // namespace
 
+int hexDigitValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
 bool check_Hex_Privacy_Pass(const QString &text)
 {
-    for (QChar c : text) {
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-        if (!hex)
-            return false;
-    }
-    return true;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return hexDigitValue(c) >= 0; });
 }
 
 std::optional<int> Controllo_Dati(const CommSettings &s)

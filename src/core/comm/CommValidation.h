@@ -11,7 +11,10 @@ struct CommSettings;
 // message, or nothing when every field is acceptable.
 std::optional<int> Controllo_Dati(const CommSettings &settings);
 
-// True when every character is 0-9, A-F or a-f (an empty text passes).
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
+int hexDigitValue(QChar c);
+
+// True when every character is a hexadecimal digit (an empty text passes).
 bool check_Hex_Privacy_Pass(const QString &text);
 
 } // namespace tessaro

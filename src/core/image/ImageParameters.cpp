@@ -38,7 +38,7 @@ int Write_General_Block(QByteArray &buffer, int start, int highest, const ImageP
     const qsizetype b = start;
     std::fill(buffer.begin() + b, buffer.begin() + b + GeneralBlockSize, char(0));
 
-    putU32(buffer, b + 0, 125000);
+    putU32(buffer, b + 0, GeneralBlock::HeadWord);
     putU32(buffer, b + 12, p.Serial_Baud_Rate);
     putU16(buffer, b + 16, p.Serial_Data_Bits);
     putU16(buffer, b + 18, p.Serial_Parity);
@@ -46,16 +46,16 @@ int Write_General_Block(QByteArray &buffer, int start, int highest, const ImageP
     putBytes(buffer, b + 40, p.Ip_Address);
     putBytes(buffer, b + 44, p.Subnet_Mask);
     putBytes(buffer, b + 48, p.Gateway);
-    putU16(buffer, b + 52, 10000);
-    putU16(buffer, b + 54, 10001);
-    putU16(buffer, b + 56, 10001);
+    putU16(buffer, b + 52, GeneralBlock::ApplicationPort);
+    putU16(buffer, b + 54, GeneralBlock::PortWord);
+    putU16(buffer, b + 56, GeneralBlock::PortWord);
     putU32(buffer, b + 60, p.Serial_Baud_Rate_2);
     putU16(buffer, b + 64, p.Serial_Data_Bits_2);
     putU16(buffer, b + 66, p.Serial_Parity_2);
     putU8(buffer, b + 97, p.Serial_Options);
     putU32(buffer, b + 116, p.Nb_In);
     putU32(buffer, b + 120, p.Nb_Out);
-    putU8(buffer, b + 131, 255);
+    putU8(buffer, b + 131, GeneralBlock::AllBitsByte);
     putU32(buffer, b + 416, p.SNMP_Read_Count);
     putU32(buffer, b + 420, p.SNMP_Write_Count);
     putU32(buffer, b + 424, p.SNMP_Read_Addr);

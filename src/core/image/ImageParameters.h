@@ -59,10 +59,48 @@ constexpr int SnmpTableSize = SnmpRecordSize * SnmpSlots;   // 12288
 constexpr int SnmpBlockSize = 2 * SnmpTableSize;            // 24576
 constexpr int ImageSize = GeneralBlockSize + SnmpBlockSize; // 26624
 constexpr int BufferSize = 34816;
+// Where the device keeps the image: the table addresses below assume it, and the updater job
+// writes the image there.
 constexpr uint32_t DeviceBase = 0x68000;
 constexpr uint32_t SnmpReadAddr = DeviceBase + GeneralBlockSize; // 0x68800
 constexpr uint32_t SnmpWriteAddr = SnmpReadAddr + SnmpTableSize; // 0x6B800
 } // namespace ImageLayout
+
+// The general block's fixed numbers, written whatever the configuration holds.
+namespace GeneralBlock {
+// Head word of every general block of this model (bytes 48 E8 01 00).
+constexpr uint32_t HeadWord = 125000;
+// The port the device's application answers on; the updater job names it as Application_Port.
+constexpr uint16_t ApplicationPort = 10000;
+// The two words after the application port (offsets 54 and 56), the same for every device.
+constexpr uint16_t PortWord = 10001;
+// Offset 131 has every bit set on every device of this model.
+constexpr uint8_t AllBitsByte = 255;
+} // namespace GeneralBlock
+
+// Serial_Options bits.
+namespace SerialOption {
+enum : uint8_t {
+    Rs232 = 0x01,     // the serial line is RS232 (else RS485)
+    SwapBytes = 0x08, // register bytes are swapped
+    Read = 0x40,      // the settings were read from ParGen.xml
+};
+} // namespace SerialOption
+
+// Snmp_Options bits; the authentication and privacy bits only ever come with V3.
+namespace SnmpOption {
+enum : uint32_t {
+    V1 = 0x001,
+    V2 = 0x002,
+    V3 = 0x004,
+    Auth = 0x010,
+    Priv = 0x020,
+    Md5 = 0x040,
+    Sha = 0x080,
+    Des = 0x100,
+    Aes = 0x200,
+};
+} // namespace SnmpOption
 
 // Every field at its reset value.
 inline ImageParameters Reset_Parameters()

@@ -39,22 +39,22 @@ SNMPRecord recordOf(const RawRow &row, bool readTable)
 {
     SNMPRecord r;
     putText(r.Community, row.value(QStringLiteral("Community_Name")));
-    auto yes = [&](const char *name) { return row.value(QString::fromLatin1(name)).toUpper() == u"Y"; };
+    auto yes = [&](const char *name) { return isTicked(row.value(QString::fromLatin1(name))); };
     if (rowIsInt(row))
-        r.Flags |= 0x08;
+        r.Flags |= RecordFlag::Int;
     if (readTable) {
         if (yes("On_Change"))
-            r.Flags |= 0x01;
+            r.Flags |= RecordFlag::OnChange;
         if (yes("On_Command"))
-            r.Flags |= 0x02;
+            r.Flags |= RecordFlag::OnCommand;
         if (yes("On_Timer"))
-            r.Flags |= 0x04;
+            r.Flags |= RecordFlag::OnTimer;
         r.Time = uint32_t(readInt(row.value(QStringLiteral("Time"))).value_or(0));
     }
     r.Position = low16(row, "Position", 0, 0);
     r.Bit = low16(row, "Bit", 0, 0);
     r.NumBits = low16(row, "NumBits", 1, 0); // not a number gives 1, a missing attribute 0
-    if (!(r.Flags & 0x08))
+    if (!(r.Flags & RecordFlag::Int))
         r.NumBits = uint16_t(r.NumBits * 8); // String sizes are in bytes
     putText(r.Description, row.value(QStringLiteral("Description")));
     if (readTable) {

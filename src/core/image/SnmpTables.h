@@ -10,6 +10,16 @@
 
 namespace tessaro {
 
+// SNMPRecord::Flags bits: the three traps of a read row, and an integer object.
+namespace RecordFlag {
+enum : uint8_t {
+    OnChange = 0x01,
+    OnCommand = 0x02,
+    OnTimer = 0x04,
+    Int = 0x08,
+};
+} // namespace RecordFlag
+
 // One enabled SNMP row as the device keeps it: 48 bytes in the image.
 struct SNMPRecord
 {
@@ -17,7 +27,7 @@ struct SNMPRecord
     uint16_t Bit = 0;
     uint16_t NumBits = 0;
     uint8_t Conversion = 0;
-    uint8_t Flags = 0; // bit 0 on change, bit 1 on command, bit 2 on timer, bit 3 Int
+    uint8_t Flags = 0; // RecordFlag bits
     uint32_t Time = 0;
     std::array<uint8_t, 16> Community{};
     std::array<uint8_t, 16> Description{};

@@ -29,9 +29,9 @@ constexpr WriteField kWriteFields[SNMPWriteRow::FieldCount] = {
 QString loadDefault(const QString &attribute)
 {
     if (attribute == u"Enable")
-        return QStringLiteral("Y");
+        return flagCell(true);
     if (attribute == u"On_Change" || attribute == u"On_Command" || attribute == u"On_Timer")
-        return QStringLiteral("N");
+        return flagCell(false);
     if (attribute == u"Conversion")
         return QStringLiteral("None");
     return {};
@@ -125,9 +125,9 @@ const QString &SNMPWriteRow::field(int i) const
 AccessTable::AccessTable()
 {
     for (SNMPReadRow &r : read)
-        r.Enable = QStringLiteral("Y");
+        r.Enable = flagCell(true);
     for (SNMPWriteRow &r : write)
-        r.Enable = QStringLiteral("Y");
+        r.Enable = flagCell(true);
 }
 
 SnmpTrapFile parseSnmpTrap(const QByteArray &xml)
@@ -156,14 +156,29 @@ SnmpTrapFile loadSnmpTrapFile(const QString &path)
     return parseSnmpTrap(file.bytes);
 }
 
+QString flagCell(bool ticked)
+{
+    return ticked ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+bool isTicked(const QString &cell)
+{
+    return cell.toUpper() == u"Y";
+}
+
+bool isIntType(const QString &type)
+{
+    return type.toUpper() == u"INT";
+}
+
 bool rowEnabled(const RawRow &row)
 {
-    return row.value(QStringLiteral("Enable")).toUpper() == u"Y";
+    return isTicked(row.value(QStringLiteral("Enable")));
 }
 
 bool rowIsInt(const RawRow &row)
 {
-    return row.value(QStringLiteral("Type")).toUpper() == u"INT";
+    return isIntType(row.value(QStringLiteral("Type")));
 }
 
 AccessTable accessTableFrom(const SnmpTrapRows &file)

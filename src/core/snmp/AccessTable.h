@@ -61,7 +61,14 @@ SnmpTrapFile parseSnmpTrap(const QByteArray &xml);
 // A missing file reads as two empty tables.
 SnmpTrapFile loadSnmpTrapFile(const QString &path);
 
-// Enabled: Enable upper-cased is "Y". Int: Type upper-cased is "INT". Missing values count as neither.
+// The tables' check-box cells (Enable and the three triggers) hold "Y" or "N"; a cell is ticked when
+// it reads "Y" in any case, so an empty or missing cell is not.
+QString flagCell(bool ticked);
+bool isTicked(const QString &cell);
+// An integer object: Type upper-cased is "INT"; any other type is a string.
+bool isIntType(const QString &type);
+
+// Enabled: Enable is ticked. Int: an integer Type. Missing values count as neither.
 bool rowEnabled(const RawRow &row);
 bool rowIsInt(const RawRow &row);
 

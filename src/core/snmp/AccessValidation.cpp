@@ -30,8 +30,8 @@ std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionV
         return t.community;
     if (row.Type.trimmed().isEmpty())
         return t.type;
-    const bool isInt = row.Type.toUpper() == u"INT";
-    if (readRow && readRow->On_Timer.toUpper() == u"Y") {
+    const bool isInt = isIntType(row.Type);
+    if (readRow && isTicked(readRow->On_Timer)) {
         const int time = number(readRow->Time);
         if (time < 1 || time > 1000000000)
             return t.time;
@@ -65,7 +65,7 @@ std::optional<AccessFailure> checkTable(const std::array<Row, SnmpRows> &rows, c
         const Row &row = rows[std::size_t(i)];
         if (row.Community_Name.trimmed().isEmpty())
             break; // the table ends at the first row without a community
-        if (row.Enable.toUpper() != u"Y")
+        if (!isTicked(row.Enable))
             continue;
         const SNMPReadRow *readRow = nullptr;
         if constexpr (std::is_same_v<Row, SNMPReadRow>)
@@ -145,7 +145,7 @@ void Index_Row_Build(TextGrid &grid)
 {
     int counter = 1;
     for (int r = 1; r < grid.rowCount(); ++r)
-        grid.setCell(0, r, grid.cell(1, r).toUpper() == u"Y" ? QString::number(counter++) : QString());
+        grid.setCell(0, r, isTicked(grid.cell(1, r)) ? QString::number(counter++) : QString());
 }
 
 std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conversionVisible)

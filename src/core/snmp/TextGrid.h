@@ -11,7 +11,7 @@ namespace tessaro {
 enum class CellEditor { None, Text, List, EditableList, CheckBox };
 
 // A grid of text cells: row 0 is the header, column 0 the row number; columns 1.. hold data, hidden
-// ones included. Check-box cells hold "Y" or "N" (an empty cell shows as not ticked).
+// ones included. Check-box cells hold flagCell texts, "Y" or "N" (an empty cell shows as not ticked).
 class TextGrid
 {
 public:

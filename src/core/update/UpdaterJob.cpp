@@ -14,6 +14,12 @@ QString bit(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// "0x68000": the job's addresses are written in hexadecimal with upper-case digits.
+QString hexAddress(uint32_t address)
+{
+    return QStringLiteral("0x") + QString::number(address, 16).toUpper();
+}
+
 struct Operation
 {
     QString fileName, startAddress, bankType, readBack, writeCss, addressCss, goToAppAfter;
@@ -58,7 +64,8 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
     appendTextElement(doc, root, QStringLiteral("Title"), ModelIdentity::updaterTitle());
     appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"),
                       in.address[0] + u'.' + in.address[1] + u'.' + in.address[2] + u'.' + in.address[3]);
-    appendTextElement(doc, root, QStringLiteral("Application_Port"), QStringLiteral("10000"));
+    appendTextElement(doc, root, QStringLiteral("Application_Port"),
+                      QString::number(GeneralBlock::ApplicationPort));
     appendTextElement(doc, root, QStringLiteral("Boot_Port"), QStringLiteral("2008"));
     appendTextElement(doc, root, QStringLiteral("Boot_Port_Sec"), QStringLiteral("2007"));
     appendTextElement(doc, root, QStringLiteral("Address_Protection"), ModelIdentity::addressProtection());
@@ -74,9 +81,9 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
     }
     if (in.configuration) {
         appendOperation(doc, operations,
-                        {bankFilePath(in.configFolder), QStringLiteral("0x68000"), QStringLiteral("2"),
-                         bit(in.readConfiguration), QStringLiteral("0"), QStringLiteral("0x50100"),
-                         QStringLiteral("1")});
+                        {bankFilePath(in.configFolder), hexAddress(ImageLayout::DeviceBase),
+                         QStringLiteral("2"), bit(in.readConfiguration), QStringLiteral("0"),
+                         QStringLiteral("0x50100"), QStringLiteral("1")});
     }
     return doc.toByteArray(2);
 }
