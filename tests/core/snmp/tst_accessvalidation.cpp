@@ -1,3 +1,4 @@
+#include "core/snmp/AccessGrid.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/text/TextTable.h"
 
