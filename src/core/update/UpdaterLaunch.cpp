@@ -57,15 +57,31 @@ bool processRunning(qint64 pid)
 #endif
 }
 
-void waitTenMsPainting()
+PaintingClock::PaintingClock()
+{
+    m_timer.start();
+}
+
+qint64 PaintingClock::nowMs()
+{
+    return m_timer.elapsed();
+}
+
+void PaintingClock::wait10ms()
 {
     QEventLoop loop;
     QTimer::singleShot(10, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+LaunchOutcome Start_Program(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    PaintingClock clock;
+    return Start_Program(program, arguments, timeoutMs, clock);
+}
+
 LaunchOutcome Start_Program(const QString &program, const QStringList &arguments, int timeoutMs,
-                            const std::function<void()> &wait10ms)
+                            PingClock &clock)
 {
     LaunchOutcome outcome;
     const QFileInfo info(program);
@@ -77,11 +93,10 @@ LaunchOutcome Start_Program(const QString &program, const QStringList &arguments
         outcome.error = QStringLiteral("The program %1 could not be started.").arg(program);
         return outcome;
     }
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = clock.nowMs();
     for (;;) {
         const bool ended = !processRunning(outcome.pid);
-        if (!ended && clock.elapsed() >= timeoutMs) {
+        if (!ended && clock.nowMs() - start >= timeoutMs) {
             outcome.status = LaunchOutcome::TimedOut;
             return outcome;
         }
@@ -89,10 +104,7 @@ LaunchOutcome Start_Program(const QString &program, const QStringList &arguments
             outcome.status = LaunchOutcome::Ended;
             return outcome;
         }
-        if (wait10ms)
-            wait10ms();
-        else
-            waitTenMsPainting();
+        clock.wait10ms();
     }
 }
 
@@ -105,14 +117,20 @@ QString ExecuteOutcome::message() const
     return {};
 }
 
-ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, int timeoutMs,
-                              const std::function<void()> &wait10ms)
+ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, PingClock &clock,
+                              int timeoutMs)
 {
     ExecuteOutcome outcome;
     outcome.job = writeUpdaterJob(exeDir, input);
     if (outcome.job.ok())
-        outcome.launch = Start_Program(updaterProgramPath(exeDir), {}, timeoutMs, wait10ms);
+        outcome.launch = Start_Program(updaterProgramPath(exeDir), {}, timeoutMs, clock);
     return outcome;
+}
+
+ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input)
+{
+    PaintingClock clock;
+    return Execute_Update(exeDir, input, clock);
 }
 
 } // namespace tessaro

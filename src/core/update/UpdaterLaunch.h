@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/update/DevicePing.h"
 #include "core/update/UpdaterJob.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace tessaro {
 
@@ -19,18 +20,33 @@ struct LaunchOutcome
     qint64 pid = 0;
 };
 
+// How long the configurator waits for the updater before it gives up waiting (the updater goes on).
+constexpr int UpdaterWaitMs = 150000;
+
+// The clock of the updater wait: real time, and each 10 ms step keeps the windows painted while
+// ignoring user input.
+class PaintingClock : public PingClock
+{
+public:
+    PaintingClock();
+    qint64 nowMs() override;
+    void wait10ms() override;
+
+private:
+    QElapsedTimer m_timer;
+};
+
 // Starts a program (without arguments for the updater, in the current folder) and waits until it
-// ends or `timeoutMs` have passed, looking every 10 ms. The program is started on its own: when the
-// wait times out it goes on running. `wait10ms` is how the caller spends each 10 ms step; the default
-// keeps windows painted while ignoring user input.
-LaunchOutcome Start_Program(const QString &program, const QStringList &arguments = {}, int timeoutMs = 150000,
-                            const std::function<void()> &wait10ms = {});
+// ends or `timeoutMs` have passed on `clock`, looking every 10 ms step. The program is started on its
+// own: when the wait times out it goes on running.
+LaunchOutcome Start_Program(const QString &program, const QStringList &arguments, int timeoutMs,
+                            PingClock &clock);
+// The same on a PaintingClock.
+LaunchOutcome Start_Program(const QString &program, const QStringList &arguments = {},
+                            int timeoutMs = UpdaterWaitMs);
 
 // True while the process with that id is running.
 bool processRunning(qint64 pid);
-
-// Spends about 10 ms processing paint and timer events, but no user input.
-void waitTenMsPainting();
 
 // Execute on the update dialog: write the job beside the executable, then start the updater from
 // there and wait for it. A job that cannot be written is reported and the updater is not started.
@@ -41,7 +57,8 @@ struct ExecuteOutcome
     // What the user is told, or an empty text when the updater ran (or still runs).
     QString message() const;
 };
-ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, int timeoutMs = 150000,
-                              const std::function<void()> &wait10ms = {});
+ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, PingClock &clock,
+                              int timeoutMs = UpdaterWaitMs);
+ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input);
 
 } // namespace tessaro

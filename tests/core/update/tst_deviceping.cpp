@@ -4,6 +4,8 @@
 #include <QTest>
 #include <functional>
 
+#include "mock/FakeClock.h"
+
 using namespace tessaro;
 using namespace Qt::StringLiterals;
 
@@ -22,19 +24,7 @@ private slots:
 
 namespace {
 
-// Time that passes only when the run waits: an unanswered echo costs its whole time-out.
-class FakeClock : public PingClock
-{
-public:
-    qint64 now = 0;
-    int steps = 0;
-    qint64 nowMs() override { return now; }
-    void wait10ms() override
-    {
-        now += 10;
-        ++steps;
-    }
-};
+using test::FakeClock;
 
 // Answers attempt k (from 0) as the script says: 'R' a reply with data, 'E' an empty reply,
 // '-' no answer; the script's last letter repeats.

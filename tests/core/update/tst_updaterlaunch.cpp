@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+#include "mock/FakeClock.h"
+
 using namespace tessaro;
 using namespace Qt::StringLiterals;
 
@@ -62,16 +64,11 @@ void TestUpdaterLaunch::outlivesTheWait()
 {
     QTemporaryDir dir;
     const QString program = script(dir, "exec sleep 30");
-    int steps = 0;
-    QElapsedTimer t;
-    t.start();
-    const LaunchOutcome r = Start_Program(program, {}, 300, [&] {
-        ++steps;
-        QThread::msleep(10);
-    });
+    // The whole 150 s wait passes on the injected clock: one look every 10 ms step, then give up.
+    test::FakeClock clock;
+    const LaunchOutcome r = Start_Program(program, {}, UpdaterWaitMs, clock);
     QCOMPARE(r.status, LaunchOutcome::TimedOut);
-    QVERIFY(t.elapsed() >= 300);
-    QVERIFY(steps >= 5);
+    QCOMPARE(clock.steps, UpdaterWaitMs / 10);
     // The updater goes on after the wait has given up.
     QVERIFY(processRunning(r.pid));
     QThread::msleep(100);
