@@ -19,11 +19,16 @@ WriteResult writeAll(QIODevice &device, const QByteArray &bytes)
 
 WriteResult saveFileWhole(const QString &path, const QByteArray &bytes)
 {
+    return saveFileWhole(path, bytes, writeAll);
+}
+
+WriteResult saveFileWhole(const QString &path, const QByteArray &bytes, const FileWriter &write)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    if (WriteResult r = writeAll(file, bytes); !r.ok()) {
+    if (WriteResult r = write(file, bytes); !r.ok()) {
         file.cancelWriting();
         return {QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), r.error)};
     }
