@@ -1,5 +1,7 @@
 #include "core/shell/AppState.h"
 
+#include "core/common/DottedAddress.h"
+
 namespace tessaro {
 
 AppState::AppState(const QString &exeDir) : workspace(exeDir) {}
@@ -61,7 +63,7 @@ void AppState::storeSoftwareOptions(const SoftwareOptions &options)
 
 void AppState::storeDeviceAddress(const std::array<QString, 4> &parts)
 {
-    settings.ipAddress = parts[0] + u'.' + parts[1] + u'.' + parts[2] + u'.' + parts[3];
+    settings.ipAddress = dottedAddress(parts);
 }
 
 void AppState::storeCopiedRow(const QStringList &cells)

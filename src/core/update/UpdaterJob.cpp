@@ -1,5 +1,6 @@
 #include "core/update/UpdaterJob.h"
 
+#include "core/common/DottedAddress.h"
 #include "core/common/Paths.h"
 #include "core/common/XmlUtil.h"
 #include "core/image/ConfigImage.h"
@@ -62,8 +63,7 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
     QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Ethernet_Update")));
     appendTextElement(doc, root, QStringLiteral("Version"), QStringLiteral("1000"));
     appendTextElement(doc, root, QStringLiteral("Title"), ModelIdentity::updaterTitle());
-    appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"),
-                      in.address[0] + u'.' + in.address[1] + u'.' + in.address[2] + u'.' + in.address[3]);
+    appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"), dottedAddress(in.address));
     appendTextElement(doc, root, QStringLiteral("Application_Port"),
                       QString::number(GeneralBlock::ApplicationPort));
     appendTextElement(doc, root, QStringLiteral("Boot_Port"), QStringLiteral("2008"));
