@@ -3,7 +3,7 @@
 # (net-snmp's tools and, through npm, the base SMI modules that the MIB loading test reads).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
     packages+=(snmp)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,5 +1,6 @@
 #include "core/comm/CommSettings.h"
 
+#include "core/comm/ParGenFile.h"
 #include "core/comm/ParGenNames.h"
 #include "core/common/XmlUtil.h"
 
@@ -85,30 +86,26 @@ int Priv_Mode_Code(const QString &text)
     return text.trimmed().toUpper() == u"AES" ? 1 : 0;
 }
 
-ParGenLoad readParGen(const QByteArray &xml)
+namespace {
+
+ParGenLoad settingsFrom(const ParGenRead &xml)
 {
     ParGenLoad r;
-    const XmlLoad load = parseXml(xml);
-    if (!load.ok()) {
-        r.error = load.error;
+    r.error = xml.error;
+    if (!xml.ok())
         return r;
-    }
-    // The first top-level node is the settings element, whatever its name.
-    const QDomNode root = load.value.firstChild();
     CommSettings &s = r.value;
     auto text = [&](const char *name, QString &field) {
-        if (const auto t = childText(root, QString::fromLatin1(name)))
+        if (const auto t = xml.value.text(name))
             field = *t;
     };
-    auto flag = [&](const char *name) {
-        return childText(root, QString::fromLatin1(name)) == QStringLiteral("1");
-    };
+    auto flag = [&](const char *name) { return xml.value.text(name) == QStringLiteral("1"); };
     auto index = [&](const char *name, int fallback) {
-        const auto t = childText(root, QString::fromLatin1(name));
+        const auto t = xml.value.text(name);
         return t ? readInt(*t).value_or(fallback) : fallback;
     };
     auto code = [&](const char *name, int (*f)(const QString &)) {
-        return f(childText(root, QString::fromLatin1(name)).value_or(QString()));
+        return f(xml.value.text(name).value_or(QString()));
     };
 
     for (int i = 0; i < 4; ++i) {
@@ -145,13 +142,17 @@ ParGenLoad readParGen(const QByteArray &xml)
     return r;
 }
 
+} // namespace
+
+ParGenLoad readParGen(const QByteArray &xml)
+{
+    return settingsFrom(readParGenTexts(xml));
+}
+
 ParGenLoad loadParGenForEditor(const QString &path)
 {
-    ParGenLoad r;
-    const OptionalFile file = readOptionalFile(path);
-    r.error = file.error;
-    if (file.exists && r.ok())
-        r = readParGen(file.bytes);
+    // An absent file has every element missing: the editor's fallbacks.
+    ParGenLoad r = settingsFrom(loadParGenTexts(path));
     if (!r.ok())
         return r;
     // This model always uses the dynamic map.

@@ -2,6 +2,7 @@
 
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
+#include "core/comm/ParGenFile.h"
 #include "core/comm/ParGenNames.h"
 #include "core/common/XmlUtil.h"
 #include "core/image/ImageParameters.h"
@@ -35,13 +36,11 @@ uint32_t baudRateOfIndex(int index)
     return index >= 0 && index < int(BaudRates.size()) ? BaudRates[std::size_t(index)] : 9600;
 }
 
-QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
+namespace {
+
+void fillCommunication(const ParGenTexts &xml, ImageParameters &p)
 {
-    const XmlLoad load = parseXml(xml);
-    if (!load.ok())
-        return load.error;
-    const QDomNode root = load.value.firstChild();
-    auto text = [&](const char *name) { return childText(root, QString::fromLatin1(name)); };
+    auto text = [&](const char *name) { return xml.text(name); };
     auto isOne = [&](const char *name) { return text(name) == QStringLiteral("1"); };
     auto number = [&](const char *name, int fallback) {
         const auto t = text(name);
@@ -99,15 +98,24 @@ QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
     p.Nb_In = p.Nb_Out = 1024;
     putText(p.Snmp_Contact, text(N::Contact).value_or(QString()));
     putText(p.Snmp_Location, text(N::Location).value_or(QString()));
-    return {};
+}
+
+} // namespace
+
+QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
+{
+    const ParGenRead read = readParGenTexts(xml);
+    if (read.ok())
+        fillCommunication(read.value, p);
+    return read.error;
 }
 
 QString Read_Communication_Settings_File(const QString &path, ImageParameters &p)
 {
-    const OptionalFile file = readOptionalFile(path);
-    if (!file.exists || !file.error.isEmpty())
-        return file.error;
-    return Read_Communication_Settings(file.bytes, p);
+    const ParGenRead read = loadParGenTexts(path);
+    if (read.ok() && read.value.exists)
+        fillCommunication(read.value, p);
+    return read.error;
 }
 
 } // namespace tessaro

@@ -29,10 +29,10 @@ namespace {
 
 uint16_t low16(const RawRow &row, const char *name, uint16_t fallback, uint16_t missing)
 {
-    const auto it = row.constFind(QString::fromLatin1(name));
-    if (it == row.cend())
+    const std::optional<QString> value = row.attribute(QString::fromLatin1(name));
+    if (!value)
         return missing;
-    return uint16_t(readInt(*it).value_or(fallback));
+    return uint16_t(readInt(*value).value_or(fallback));
 }
 
 SNMPRecord recordOf(const RawRow &row, bool readTable)

@@ -1,24 +1,49 @@
 #include "core/shell/AppSettings.h"
 
+#include "core/common/XmlStream.h"
 #include "core/common/XmlUtil.h"
-
-#include <QFile>
 
 namespace tessaro {
 
 namespace {
 
-std::optional<QString> item(const QDomNode &root, const char *group, const char *value)
+// Every item is a value element inside its group element; each is read on its own.
+enum Item { ProjectName, IpAddress, Language, Internet, Update, JumpField, AutoSize, ItemCount };
+
+const XmlPattern &settingsPattern()
 {
-    const QDomElement g = root.firstChildElement(QString::fromLatin1(group));
-    if (g.isNull())
-        return std::nullopt;
-    return childText(g, QString::fromLatin1(value));
+    static const XmlPattern pattern = [] {
+        XmlPattern p;
+        const char *const paths[ItemCount][2] = {{"lastproj", "projectname"},
+                                                 {"lastipadd", "ipaddress"},
+                                                 {"lastlang", "language"},
+                                                 {"lastinternet", "enable_internet"},
+                                                 {"lastinternet", "enable_update"},
+                                                 {"lastinternet", "enable_jump_field_tables"},
+                                                 {"lastinternet", "Double_Click_Auto_Size"}};
+        for (const auto &path : paths)
+            p.leaf({QString::fromLatin1(path[0]), QString::fromLatin1(path[1])}); // leaf k is item k
+        return p;
+    }();
+    return pattern;
 }
 
-bool flag(const QDomNode &root, const char *value)
+// A document that was refused reads like one without any of the elements: every fallback.
+AppSettings settingsFrom(const XmlRead &xml)
 {
-    return item(root, "lastinternet", value) == QStringLiteral("1");
+    AppSettings s;
+    if (!xml.ok() || !xml.value.exists)
+        return s;
+    auto item = [&](Item i) { return xml.value.leaves[std::size_t(i)]; };
+    auto flag = [&](Item i) { return item(i) == QStringLiteral("1"); };
+    s.projectName = item(ProjectName).value_or(QString());
+    s.ipAddress = item(IpAddress).value_or(s.ipAddress);
+    s.language = item(Language).value_or(s.language);
+    s.enableInternet = flag(Internet);
+    s.enableUpdate = flag(Update);
+    s.jumpFieldTables = flag(JumpField);
+    s.doubleClickAutoSize = flag(AutoSize);
+    return s;
 }
 
 QString flagText(bool b)
@@ -30,25 +55,13 @@ QString flagText(bool b)
 
 AppSettings readSettings(const QByteArray &xml)
 {
-    AppSettings s;
-    const XmlLoad load = parseXml(xml);
-    // The reader takes the first top-level node as the root, whatever it is.
-    const QDomNode root = load.value.firstChild();
-    s.projectName = item(root, "lastproj", "projectname").value_or(QString());
-    s.ipAddress = item(root, "lastipadd", "ipaddress").value_or(s.ipAddress);
-    s.language = item(root, "lastlang", "language").value_or(s.language);
-    s.enableInternet = flag(root, "enable_internet");
-    s.enableUpdate = flag(root, "enable_update");
-    s.jumpFieldTables = flag(root, "enable_jump_field_tables");
-    s.doubleClickAutoSize = flag(root, "Double_Click_Auto_Size");
-    return s;
+    return settingsFrom(readXml(xml, settingsPattern()));
 }
 
 AppSettings loadSettingsFile(const QString &path)
 {
-    // A settings file that is missing or cannot be read gives the defaults.
-    const OptionalFile file = readOptionalFile(path);
-    return file.exists && file.error.isEmpty() ? readSettings(file.bytes) : AppSettings{};
+    // Missing, refused or unreadable: the defaults; the next save replaces the file.
+    return settingsFrom(readXmlFile(path, settingsPattern()));
 }
 
 QByteArray settingsXml(const AppSettings &s)

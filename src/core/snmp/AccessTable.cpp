@@ -1,9 +1,7 @@
 #include "core/snmp/AccessTable.h"
 
-#include "core/common/XmlUtil.h"
+#include "core/common/XmlStream.h"
 
-#include <QDomNamedNodeMap>
-#include <QFile>
 #include <QXmlStreamWriter>
 
 namespace tessaro {
@@ -37,21 +35,43 @@ QString loadDefault(const QString &attribute)
     return {};
 }
 
-QList<RawRow> readRows(const QDomNode &root, const QString &tableName)
+// Both tables of the file: every row keeps the attributes of its row type, at most 256 rows each.
+struct SnmpTrapPattern
 {
-    QList<RawRow> rows;
-    const QDomElement table = root.firstChildElement(tableName);
-    for (QDomElement e = table.firstChildElement(); !e.isNull() && rows.size() < SnmpRows;
-         e = e.nextSiblingElement()) {
-        RawRow row;
-        const QDomNamedNodeMap attrs = e.attributes();
-        for (int i = 0; i < attrs.count(); ++i) {
-            const QDomAttr a = attrs.item(i).toAttr();
-            row.insert(a.name(), a.value());
-        }
-        rows.append(row);
+    XmlPattern pattern;
+    int read, write;
+    SnmpTrapPattern()
+    {
+        read = pattern.table({QStringLiteral("SNMP_Trap_Read")}, SnmpRows, SNMPReadRow::attributes());
+        write = pattern.table({QStringLiteral("SNMP_Trap_Write")}, SnmpRows, SNMPWriteRow::attributes());
     }
-    return rows;
+};
+
+const SnmpTrapPattern &snmpTrapPattern()
+{
+    static const SnmpTrapPattern p;
+    return p;
+}
+
+QList<RawRow> rawRows(QList<XmlRow> &rows, const QStringList &names)
+{
+    QList<RawRow> out;
+    out.reserve(rows.size());
+    for (XmlRow &row : rows)
+        out.append(RawRow(names, std::move(row.values)));
+    return out;
+}
+
+SnmpTrapFile snmpTrapFrom(XmlRead &&xml)
+{
+    SnmpTrapFile file;
+    file.error = xml.error;
+    if (!xml.ok())
+        return file;
+    const SnmpTrapPattern &p = snmpTrapPattern();
+    file.value.read = rawRows(xml.value.tables[std::size_t(p.read)], SNMPReadRow::attributes());
+    file.value.write = rawRows(xml.value.tables[std::size_t(p.write)], SNMPWriteRow::attributes());
+    return file;
 }
 
 template <typename Row> void fillRows(std::array<Row, SnmpRows> &rows, const QList<RawRow> &raw)
@@ -59,8 +79,8 @@ template <typename Row> void fillRows(std::array<Row, SnmpRows> &rows, const QLi
     const QStringList &names = Row::attributes();
     for (qsizetype k = 0; k < raw.size() && k < SnmpRows; ++k) {
         for (int i = 0; i < Row::FieldCount; ++i) {
-            const auto it = raw.at(k).constFind(names.at(i));
-            rows[std::size_t(k)].field(i) = it != raw.at(k).cend() ? *it : loadDefault(names.at(i));
+            const std::optional<QString> &value = raw.at(k).field(i);
+            rows[std::size_t(k)].field(i) = value ? *value : loadDefault(names.at(i));
         }
     }
 }
@@ -130,30 +150,28 @@ AccessTable::AccessTable()
         r.Enable = flagCell(true);
 }
 
+RawRow::RawRow(const QStringList &names, std::vector<std::optional<QString>> values)
+    : m_names(&names), m_values(std::move(values))
+{
+}
+
+std::optional<QString> RawRow::attribute(QStringView name) const
+{
+    if (!m_names)
+        return std::nullopt;
+    const qsizetype i = m_names->indexOf(name);
+    return i >= 0 ? m_values[std::size_t(i)] : std::nullopt;
+}
+
 SnmpTrapFile parseSnmpTrap(const QByteArray &xml)
 {
-    SnmpTrapFile file;
-    const XmlLoad load = parseXml(xml);
-    if (!load.ok()) {
-        file.error = load.error;
-        return file;
-    }
     // The root is the first top-level node, whatever its name; the comment after it is never read.
-    const QDomNode root = load.value.firstChild();
-    file.value.read = readRows(root, QStringLiteral("SNMP_Trap_Read"));
-    file.value.write = readRows(root, QStringLiteral("SNMP_Trap_Write"));
-    return file;
+    return snmpTrapFrom(readXml(xml, snmpTrapPattern().pattern));
 }
 
 SnmpTrapFile loadSnmpTrapFile(const QString &path)
 {
-    const OptionalFile file = readOptionalFile(path);
-    if (!file.exists || !file.error.isEmpty()) {
-        SnmpTrapFile empty;
-        empty.error = file.error;
-        return empty;
-    }
-    return parseSnmpTrap(file.bytes);
+    return snmpTrapFrom(readXmlFile(path, snmpTrapPattern().pattern));
 }
 
 QString flagCell(bool ticked)

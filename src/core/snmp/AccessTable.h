@@ -5,10 +5,11 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace tessaro {
 
@@ -47,18 +48,35 @@ struct AccessTable
     bool operator==(const AccessTable &) const = default;
 };
 
-// SNMP_Trap.xml as every reader sees it: the rows of each table as attribute maps (an attribute
-// that is missing is absent from the map), at most 256 per table; a surplus is ignored.
-using RawRow = QMap<QString, QString>;
+// One row of SNMP_Trap.xml as every reader sees it: the attributes its table knows (the fields of
+// SNMPReadRow or SNMPWriteRow, in their order), each present or missing; other attributes are not kept.
+class RawRow
+{
+public:
+    RawRow() = default;
+    RawRow(const QStringList &names, std::vector<std::optional<QString>> values);
+    // By the row type's field number.
+    const std::optional<QString> &field(int i) const { return m_values[std::size_t(i)]; }
+    std::optional<QString> attribute(QStringView name) const;
+    // The attribute's value; empty when it is missing.
+    QString value(QStringView name) const { return attribute(name).value_or(QString()); }
+
+private:
+    const QStringList *m_names = nullptr;
+    std::vector<std::optional<QString>> m_values;
+};
+
+// The rows of each table, at most 256 per table; a surplus is ignored.
 struct SnmpTrapRows
 {
     QList<RawRow> read;
     QList<RawRow> write;
 };
-// The error is the parser's message and line when the file is not well-formed XML.
+// The error is the parser's message and line when the file is not well-formed XML, or why the file
+// was refused (too large, a document type, nesting too deep, not readable).
 using SnmpTrapFile = Result<SnmpTrapRows>;
 SnmpTrapFile parseSnmpTrap(const QByteArray &xml);
-// A missing file reads as two empty tables.
+// A missing file reads as two empty tables; one that exists but cannot be read is an error.
 SnmpTrapFile loadSnmpTrapFile(const QString &path);
 
 // The tables' check-box cells (Enable and the three triggers) hold "Y" or "N"; a cell is ticked when
