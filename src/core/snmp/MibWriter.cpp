@@ -6,12 +6,31 @@ namespace tessaro {
 
 namespace {
 
-QList<MibEntry> enabledEntries(const QList<RawRow> &rows)
+// The description becomes an object name and a quoted text of the module: letters and digits only,
+// as the editor's validation allows, so that nothing in it can end a string or a definition.
+bool plainDescription(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+QList<MibEntry> enabledEntries(const QList<RawRow> &rows, const QString &table, QString &refused)
 {
     QList<MibEntry> entries;
-    for (const RawRow &row : rows) {
-        if (rowEnabled(row))
-            entries.append({row.value(QStringLiteral("Description")), rowIsInt(row)});
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const RawRow &row = rows.at(k);
+        if (!rowEnabled(row))
+            continue;
+        const QString description = row.value(QStringLiteral("Description"));
+        if (refused.isEmpty() && !plainDescription(description))
+            refused = QStringLiteral("%1 row %2: the description holds characters other than letters and "
+                                     "digits; no MIB is written")
+                          .arg(table)
+                          .arg(k + 1);
+        entries.append({description, rowIsInt(row)});
     }
     return entries;
 }
@@ -38,7 +57,10 @@ QString entryLine(const QString &name, const QString &kind, const QString &acces
 
 MibLists Read_SNMP_List(const SnmpTrapRows &file)
 {
-    return {enabledEntries(file.read), enabledEntries(file.write)};
+    MibLists lists;
+    lists.read = enabledEntries(file.read, QStringLiteral("SNMP_Trap_Read"), lists.refused);
+    lists.write = enabledEntries(file.write, QStringLiteral("SNMP_Trap_Write"), lists.refused);
+    return lists;
 }
 
 QByteArray mibText(const MibLists &lists)
@@ -103,6 +125,8 @@ QByteArray mibText(const MibLists &lists)
 
 WriteResult Write_MIB_File(const QString &path, const MibLists &lists)
 {
+    if (!lists.refused.isEmpty())
+        return {lists.refused};
     return saveFileWhole(path, mibText(lists));
 }
 

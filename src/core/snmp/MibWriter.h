@@ -20,12 +20,16 @@ struct MibLists
 {
     QList<MibEntry> read;
     QList<MibEntry> write;
+    // Why no MIB may be made of these rows: an enabled row whose description holds anything but
+    // letters and digits would change the module's structure. Names the table and the row.
+    QString refused;
 };
 
 MibLists Read_SNMP_List(const SnmpTrapRows &file);
 
 // The MIB text, CR LF after every line.
 QByteArray mibText(const MibLists &lists);
+// Writes nothing when the lists were refused.
 WriteResult Write_MIB_File(const QString &path, const MibLists &lists);
 
 } // namespace tessaro
