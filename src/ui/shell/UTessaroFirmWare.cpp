@@ -1,5 +1,6 @@
 #include "ui/shell/UTessaroFirmWare.h"
 
+#include "core/image/ConfigImage.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/text/VersionCheck.h"
@@ -8,6 +9,7 @@
 #include "ui/shell/UAbout.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
+#include "ui/update/UBootTCP.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -28,7 +30,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
     : QWidget(parent), m_app(app), m_desktop(desktop),
       m_newProject([this] { return new TFNew_Project(m_app, m_desktop, this); }),
       m_openConf([this] { return new TFOpenConf(m_app, this); }),
-      m_about([this] { return new TFAbout(m_desktop, this); })
+      m_about([this] { return new TFAbout(m_desktop, this); }),
+      m_bootTcp([this] { return new TFBootTCP(m_app, m_desktop, this); })
 {
     setObjectName(QStringLiteral("TFTessaroFirmWare"));
     applyWindowLook(this);
@@ -163,6 +166,8 @@ void TFTessaroFirmWare::Change_Language()
         d->Set_Lang();
     if (TFOpenConf *d = m_openConf.ifCreated())
         d->Set_Lang();
+    if (TFBootTCP *d = m_bootTcp.ifCreated())
+        d->Set_Lang();
 }
 
 void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
@@ -185,7 +190,9 @@ void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
         m_desktop.showError(this, QStringLiteral("Error! Project not Valid"));
         return;
     }
-    if (sender == Btn_Prm_Gen || sender == Btn_SNMP_Trap || sender == Btn_SNMP_MIB || sender == Btn_CreateBin)
+    if (sender == Btn_CreateBin)
+        return Update_Device();
+    if (sender == Btn_Prm_Gen || sender == Btn_SNMP_Trap || sender == Btn_SNMP_MIB)
         notAvailableYet();
 }
 
@@ -210,6 +217,19 @@ void TFTessaroFirmWare::Open_Project()
     else
         m_app.openConfiguration(name);
     showStatus();
+}
+
+void TFTessaroFirmWare::Update_Device()
+{
+    // A settings file that is not XML, or an image that cannot be written, stops the step before the
+    // dialog: no job may send a missing or stale image.
+    ImageBuilder builder;
+    const ActiveConfiguration &c = m_app.configuration;
+    if (const QString error = builder.Build_Image(c.parGenPath, c.snmpTrapPath); !error.isEmpty())
+        return m_desktop.showError(this, error);
+    if (const WriteResult written = builder.Write_Bank_File(c.folder); !written.ok())
+        return m_desktop.showError(this, written.error);
+    m_desktop.runModal(m_bootTcp.get());
 }
 
 void TFTessaroFirmWare::L_VelmoraClick()

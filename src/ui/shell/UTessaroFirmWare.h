@@ -15,6 +15,7 @@ class ClickLabel;
 class Desktop;
 class PictureButton;
 class TFAbout;
+class TFBootTCP;
 class TFNew_Project;
 class TFOpenConf;
 
@@ -30,6 +31,8 @@ public:
     void Btn_SNMP_MIB_Click(QObject *sender);
     void Create_New_Project();
     void Open_Project();
+    // Step 5: builds the image, writes bin/bank.bin and opens the update dialog.
+    void Update_Device();
     void Set_Lang();
     void Change_Language();
     void L_VelmoraClick();
@@ -42,6 +45,7 @@ public:
     TFNew_Project &newProjectDialog() { return m_newProject.get(); }
     TFOpenConf &openConfDialog() { return m_openConf.get(); }
     TFAbout &aboutDialog() { return m_about.get(); }
+    TFBootTCP &updateDialog() { return m_bootTcp.get(); }
 
     QLabel *L_SW_Code, *L_SW_Desc, *L_Begin, *L_Name_Conf, *L_Name_Conf_L2;
     QLabel *L_Step_1, *L_Step_2, *L_Step_3, *L_Step_4, *L_Step_5;
@@ -64,6 +68,7 @@ private:
     OnFirstUse<TFNew_Project> m_newProject;
     OnFirstUse<TFOpenConf> m_openConf;
     OnFirstUse<TFAbout> m_about;
+    OnFirstUse<TFBootTCP> m_bootTcp;
 };
 
 } // namespace tessaro

@@ -1,0 +1,316 @@
+#include "ui/update/UBootTCP.h"
+
+#include "core/shell/AppState.h"
+#include "core/update/IcmpEcho.h"
+#include "core/update/UpdaterLaunch.h"
+#include "ui/common/WindowLook.h"
+#include "ui/platform/Desktop.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kClientWidth = 350;
+constexpr int kClientHeight = 233;
+constexpr int kEditTop = 97;
+constexpr int kEditWidth = 41;
+constexpr int kEditPitch = 56; // one address edit every 56 pixels, from 35
+
+// The wait cursor for as long as the guard lives.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QLineEdit *addAddressEdit(QWidget *parent, const char *objectName, int index)
+{
+    auto *edit = new QLineEdit(QStringLiteral("0"), parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setGeometry(35 + index * kEditPitch, kEditTop, kEditWidth, 21);
+    return edit;
+}
+
+QCheckBox *addOption(QWidget *parent, const char *objectName, int x, int y)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->move(x, y);
+    box->setChecked(true);
+    return box;
+}
+
+} // namespace
+
+TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClient *echo)
+    : FamilyDialog("TFBootTCP", parent), m_app(app), m_desktop(desktop),
+      m_ownEcho(echo ? nullptr : std::make_unique<IcmpEchoClient>()), m_echo(echo ? *echo : *m_ownEcho)
+{
+    setClientSize(kClientWidth, kClientHeight);
+    addTitleBand(32);
+
+    L_IP_Address = addLabel(this, "L_IP_Address", 16, 75);
+    E_IP1 = addAddressEdit(this, "E_IP1", 0);
+    E_IP2 = addAddressEdit(this, "E_IP2", 1);
+    E_IP3 = addAddressEdit(this, "E_IP3", 2);
+    E_IP4 = addAddressEdit(this, "E_IP4", 3);
+    Label2 = addLabel(this, "Label2", 83, 105, true);
+    Label3 = addLabel(this, "Label3", 139, 105, true);
+    Label4 = addLabel(this, "Label4", 195, 105, true);
+    for (QLabel *dot : {Label2, Label3, Label4}) {
+        dot->setText(QStringLiteral("."));
+        dot->adjustSize();
+    }
+    L_Ping = addLabel(this, "L_Ping", 16, 136);
+    Btn_Ping = addButton(this, "Btn_Ping", 35, 155, 110, 28);
+    Btn_Ping->setAutoDefault(false);
+    LPing = addLabel(this, "LPing", 151, 163, true);
+
+    L_Options = addLabel(this, "L_Options", 16, 75, true);
+    CB_Firmware = addOption(this, "CB_Firmware", 36, 96);
+    CB_Read_Firm = addOption(this, "CB_Read_Firm", 56, 119);
+    CB_Conf = addOption(this, "CB_Conf", 36, 142);
+    CB_Read_Conf = addOption(this, "CB_Read_Conf", 56, 165);
+
+    addButtonBand();
+    Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 106);
+    Btn_Next = addBandButton("Btn_Next", Picture::Ok, 224);
+    Btn_Update = addBandButton("Btn_Update", Picture::Update, 16);
+
+    // The dot key moves on to the next number; the last edit takes it as typed.
+    for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3})
+        edit->installEventFilter(this);
+    for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3, E_IP4}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            m_session.addressEdited();
+            if (!m_session.Esegui_Ping())
+                LPing->clear();
+        });
+    }
+    connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::Btn_PingClick);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::Btn_NextClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::Btn_UpdateClick);
+
+    showAddressPage();
+    Set_Lang();
+}
+
+TFBootTCP::~TFBootTCP() = default;
+
+void TFBootTCP::Set_Lang()
+{
+    const TextTable &t = m_app.texts;
+    setWindowTitle(t[70]);
+    L_SW_Desc->setText(t[70]);
+    L_Ping->setText(t[72]);
+    Btn_Ping->setText(t[73]);
+    Btn_Cancel->setText(t[74]);
+    Btn_Next->setText(t[75]);
+    L_Options->setText(t[76]);
+    CB_Firmware->setText(t[77]);
+    CB_Read_Firm->setText(t[78]);
+    CB_Conf->setText(t[79]);
+    CB_Read_Conf->setText(t[80]);
+    Btn_Update->setText(t[81]);
+    // The long caption of Execute keeps the band button's height and grows to the right.
+    Btn_Update->resize(qMax(110, Btn_Update->sizeHint().width()), Btn_Update->height());
+    for (QWidget *w : {static_cast<QWidget *>(L_SW_Desc), static_cast<QWidget *>(L_Ping),
+                       static_cast<QWidget *>(L_Options), static_cast<QWidget *>(CB_Firmware),
+                       static_cast<QWidget *>(CB_Read_Firm), static_cast<QWidget *>(CB_Conf),
+                       static_cast<QWidget *>(CB_Read_Conf)})
+        w->adjustSize();
+}
+
+void TFBootTCP::FormShow()
+{
+    m_session.begin();
+    showAddressPage();
+    if (const auto parts = addressPrefill(m_app.settings.ipAddress)) {
+        QLineEdit *edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
+        for (std::size_t i = 0; i < 4; ++i)
+            edits[i]->setText((*parts)[i]);
+    }
+    L_IP_Address->setText(m_app.texts[71] + QStringLiteral("GX91437"));
+    L_IP_Address->adjustSize();
+    applyEnabling();
+    E_IP1->setFocus();
+    E_IP1->selectAll();
+}
+
+QList<QWidget *> TFBootTCP::addressPage() const
+{
+    return {L_IP_Address, E_IP1,  E_IP2,    E_IP3, E_IP4,      Label2,  Label3,
+            Label4,       L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next};
+}
+
+QList<QWidget *> TFBootTCP::optionsPage() const
+{
+    return {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update};
+}
+
+void TFBootTCP::showAddressPage()
+{
+    for (QWidget *w : optionsPage())
+        w->hide();
+    L_IP_Address->move(16, 75);
+    QLineEdit *edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
+    for (int i = 0; i < 4; ++i)
+        edits[i]->move(35 + i * kEditPitch, kEditTop);
+    Label2->move(83, 105);
+    Label3->move(139, 105);
+    Label4->move(195, 105);
+    L_Ping->move(16, 136);
+    Btn_Ping->move(35, 155);
+    LPing->move(151, 163);
+    LPing->clear();
+    for (QWidget *w : addressPage())
+        w->show();
+}
+
+void TFBootTCP::showOptionsPage()
+{
+    for (QWidget *w : addressPage())
+        w->hide();
+    L_Options->move(16, 75);
+    CB_Firmware->move(36, 96);
+    CB_Read_Firm->move(56, 119);
+    CB_Conf->move(36, 142);
+    CB_Read_Conf->move(56, 165);
+    Btn_Update->move(16, Btn_Update->y());
+    for (QWidget *w : optionsPage())
+        w->show();
+    CB_Firmware->setFocus();
+}
+
+void TFBootTCP::applyEnabling()
+{
+    for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3, E_IP4})
+        edit->setEnabled(m_session.canEditAddress());
+    Btn_Ping->setEnabled(m_session.canPing());
+    Btn_Next->setEnabled(m_session.canNext());
+    Btn_Cancel->setEnabled(m_session.canCancel());
+    for (QCheckBox *box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        box->setEnabled(m_session.canChooseOptions());
+    Btn_Update->setEnabled(m_session.canUpdate());
+}
+
+std::array<QString, 4> TFBootTCP::address() const
+{
+    return {E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()};
+}
+
+UpdaterJobInput TFBootTCP::jobInput() const
+{
+    UpdaterJobInput in;
+    in.address = address();
+    in.firmware = CB_Firmware->isChecked();
+    in.readFirmware = CB_Read_Firm->isChecked();
+    in.configuration = CB_Conf->isChecked();
+    in.readConfiguration = CB_Read_Conf->isChecked();
+    in.masterDir = m_app.workspace.masterDir();
+    in.configFolder = m_app.configuration.folder;
+    return in;
+}
+
+void TFBootTCP::Btn_PingClick()
+{
+    if (!m_session.startPing())
+        return;
+    LPing->clear();
+    applyEnabling();
+    PingOutcome outcome = PingOutcome::Error;
+    {
+        // The run keeps the windows answering between its attempts (about 10 s at most).
+        BusyCursor busy;
+        EventLoopPingClock clock;
+        outcome = runPing(joinAddress(address()), m_echo, clock, pingSettings);
+    }
+    showPingResult(m_session.endPing(outcome));
+    applyEnabling();
+}
+
+void TFBootTCP::showPingResult(const PingVerdict &verdict)
+{
+    LPing->setText(m_app.texts[verdict.textNo]);
+    QPalette pal = LPing->palette();
+    pal.setColor(QPalette::WindowText, verdict.found ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    LPing->setPalette(pal);
+    LPing->adjustSize();
+}
+
+void TFBootTCP::Btn_NextClick()
+{
+    const UpdateSession::NextStep step = m_session.next();
+    if (step.refusalTextNo != 0)
+        m_desktop.showError(this, m_app.texts[step.refusalTextNo]);
+    if (!step.toOptions)
+        return;
+    showOptionsPage();
+    applyEnabling();
+    m_app.storeDeviceAddress(address());
+}
+
+void TFBootTCP::Btn_UpdateClick()
+{
+    if (!m_session.startUpdate())
+        return;
+    applyEnabling();
+    ExecuteOutcome outcome;
+    {
+        // The windows stay painted but take no input until the updater ends or the wait gives up.
+        BusyCursor busy;
+        outcome = Execute_Update(m_app.workspace.exeDir(), jobInput(), updaterTimeoutMs);
+        // Input held back during the wait arrives now, while nothing can be pressed, and is dropped.
+        QCoreApplication::processEvents();
+    }
+    m_session.endUpdate();
+    applyEnabling();
+    if (const QString message = outcome.message(); !message.isEmpty())
+        m_desktop.showError(this, message);
+}
+
+bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QStringLiteral(".")) {
+        QWidget *next = watched == E_IP1   ? E_IP2
+                        : watched == E_IP2 ? E_IP3
+                        : watched == E_IP3 ? E_IP4
+                                           : nullptr;
+        if (next) {
+            if (next->isEnabled() && next->isVisible()) {
+                next->setFocus(Qt::TabFocusReason);
+                static_cast<QLineEdit *>(next)->selectAll();
+            }
+            return true;
+        }
+    }
+    return FamilyDialog::eventFilter(watched, event);
+}
+
+void TFBootTCP::reject()
+{
+    if (m_session.canClose())
+        FamilyDialog::reject();
+}
+
+void TFBootTCP::closeEvent(QCloseEvent *event)
+{
+    if (!m_session.canClose()) {
+        event->ignore();
+        return;
+    }
+    FamilyDialog::closeEvent(event);
+}
+
+} // namespace tessaro

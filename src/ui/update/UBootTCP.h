@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/update/DevicePing.h"
+#include "core/update/UpdateSession.h"
+#include "core/update/UpdaterJob.h"
+#include "ui/common/FamilyDialog.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessaro {
+
+class AppState;
+class Desktop;
+class EchoClient;
+
+// Update Device, after the image was written: the device's address and a ping that finds it, then
+// the options page whose Execute writes the updater's job and starts the updater. The two pages are
+// two groups of controls on one form.
+class TFBootTCP : public FamilyDialog
+{
+    Q_OBJECT
+public:
+    // `echo` answers the pings; without one the dialog sends ICMP echo requests itself.
+    TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent = nullptr, EchoClient *echo = nullptr);
+    ~TFBootTCP() override;
+
+    void Set_Lang();
+    void FormShow() override;
+    void Btn_PingClick();
+    void Btn_NextClick();
+    void Btn_UpdateClick();
+
+    const UpdateSession &session() const { return m_session; }
+    // The four address texts as typed.
+    std::array<QString, 4> address() const;
+    // What Execute sends: the address, the four option boxes and the two folders.
+    UpdaterJobInput jobInput() const;
+
+    // The ping run's time-outs and budget, and how long Execute waits for the updater.
+    PingSettings pingSettings;
+    int updaterTimeoutMs = 150000;
+
+    QLabel *L_IP_Address, *Label2, *Label3, *Label4, *L_Ping, *LPing, *L_Options;
+    QLineEdit *E_IP1, *E_IP2, *E_IP3, *E_IP4;
+    QPushButton *Btn_Ping, *Btn_Cancel, *Btn_Next, *Btn_Update;
+    QCheckBox *CB_Firmware, *CB_Read_Firm, *CB_Conf, *CB_Read_Conf;
+
+public slots:
+    // Nothing closes the dialog while a ping or the updater runs.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showAddressPage();
+    void showOptionsPage();
+    void showPingResult(const PingVerdict &verdict);
+    // Enables exactly what the session lets the user use now.
+    void applyEnabling();
+    QList<QWidget *> addressPage() const;
+    QList<QWidget *> optionsPage() const;
+
+    AppState &m_app;
+    Desktop &m_desktop;
+    std::unique_ptr<EchoClient> m_ownEcho;
+    EchoClient &m_echo;
+    UpdateSession m_session;
+};
+
+} // namespace tessaro
