@@ -64,9 +64,9 @@ TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClien
     E_IP2 = addAddressEdit(this, "E_IP2", 1);
     E_IP3 = addAddressEdit(this, "E_IP3", 2);
     E_IP4 = addAddressEdit(this, "E_IP4", 3);
-    Label2 = addLabel(this, "Label2", 83, 105, true);
-    Label3 = addLabel(this, "Label3", 139, 105, true);
-    Label4 = addLabel(this, "Label4", 195, 105, true);
+    Label2 = addLabel(this, "Label2", 83, 105);
+    Label3 = addLabel(this, "Label3", 139, 105);
+    Label4 = addLabel(this, "Label4", 195, 105);
     for (QLabel *dot : {Label2, Label3, Label4}) {
         dot->setText(QStringLiteral("."));
         dot->adjustSize();
@@ -74,9 +74,9 @@ TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClien
     L_Ping = addLabel(this, "L_Ping", 16, 136);
     Btn_Ping = addButton(this, "Btn_Ping", 35, 155, 110, 28);
     Btn_Ping->setAutoDefault(false);
-    LPing = addLabel(this, "LPing", 151, 163, true);
+    LPing = addLabel(this, "LPing", 151, 163);
 
-    L_Options = addLabel(this, "L_Options", 16, 75, true);
+    L_Options = addLabel(this, "L_Options", 16, 75);
     CB_Firmware = addOption(this, "CB_Firmware", 36, 96);
     CB_Read_Firm = addOption(this, "CB_Read_Firm", 56, 119);
     CB_Conf = addOption(this, "CB_Conf", 36, 142);
