@@ -3,6 +3,7 @@
 #include "core/update/DevicePing.h"
 #include "core/update/UpdateSession.h"
 #include "core/update/UpdaterJob.h"
+#include "core/update/UpdaterLaunch.h"
 #include "ui/common/FamilyDialog.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ public:
 
     // The ping run's time-outs and budget, and how long Execute waits for the updater.
     PingSettings pingSettings;
-    int updaterTimeoutMs = 150000;
+    int updaterTimeoutMs = UpdaterWaitMs;
 
     QLabel *L_IP_Address, *Label2, *Label3, *Label4, *L_Ping, *LPing, *L_Options;
     QLineEdit *E_IP1, *E_IP2, *E_IP3, *E_IP4;
