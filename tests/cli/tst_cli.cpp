@@ -6,10 +6,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "common/TestFiles.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
+using namespace Qt::StringLiterals;
 
 class TestCli : public QObject
 {
@@ -26,6 +33,8 @@ private slots:
     void checkAccessTable_data();
     void checkAccessTable();
     void mib();
+    void unreadableConfiguration_data();
+    void unreadableConfiguration();
 
 private:
     struct Run
@@ -33,12 +42,22 @@ private:
         int code;
         QByteArray out, err;
     };
-    Run cli(const QStringList &args);
+    Run cli(const QStringList &args, bool asNobody = false);
 };
 
-TestCli::Run TestCli::cli(const QStringList &args)
+TestCli::Run TestCli::cli(const QStringList &args, bool asNobody)
 {
     QProcess p;
+#ifdef Q_OS_UNIX
+    // Root reads through permissions: such a run takes the identity of nobody.
+    if (asNobody && ::geteuid() == 0)
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(120);
+        });
+#else
+    Q_UNUSED(asNobody);
+#endif
     p.start(QStringLiteral(TESSARO_CLI), args);
     if (!p.waitForFinished(30000))
         return {-1, {}, {}};
@@ -197,6 +216,66 @@ void TestCli::mib()
     QCOMPARE(cli({QStringLiteral("mib"), empty.path(), QStringLiteral("-o"), out}).code, 0);
     QVERIFY(!readFile(out).contains("bufferinval 1 }"));
     QVERIFY(cli({QStringLiteral("mib"), empty.path()}).code != 0);
+}
+
+void TestCli::unreadableConfiguration_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("error");
+    // clang-format off
+    QTest::addRow("image, folder without permissions") << u"permissions"_s << u"image"_s << 1 << QByteArray("Permission denied");
+    QTest::addRow("check, folder without permissions") << u"permissions"_s << u"check"_s << 2 << QByteArray("Permission denied");
+    QTest::addRow("mib, folder without permissions")   << u"permissions"_s << u"mib"_s   << 1 << QByteArray("Permission denied");
+    QTest::addRow("image, FIFO for SNMP_Trap.xml")     << u"fifo"_s        << u"image"_s << 1 << QByteArray("SNMP_Trap.xml: Cannot read");
+    QTest::addRow("check, FIFO for SNMP_Trap.xml")     << u"fifo"_s        << u"check"_s << 2 << QByteArray("not a regular file");
+    QTest::addRow("mib, FIFO for SNMP_Trap.xml")       << u"fifo"_s        << u"mib"_s   << 1 << QByteArray("not a regular file");
+    QTest::addRow("image, folder for ParGen.xml")      << u"folder"_s      << u"image"_s << 1 << QByteArray("ParGen.xml: Cannot read");
+    QTest::addRow("check, folder for ParGen.xml")      << u"folder"_s      << u"check"_s << 2 << QByteArray("it is a folder");
+    QTest::addRow("mib, description ending the module") << u"description"_s << u"mib"_s  << 1 << QByteArray("SNMP_Trap_Read row 2");
+    // clang-format on
+}
+
+void TestCli::unreadableConfiguration()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the obstacles are made with POSIX calls");
+#else
+    QFETCH(QString, obstacle);
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config/bin")));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    auto path = [&](const char *name) { return config + u'/' + QString::fromLatin1(name); };
+    QVERIFY(writeFile(path("ParGen.xml"), "<Par_Gen/>"));
+    QVERIFY(
+        writeFile(path("SNMP_Trap.xml"),
+                  "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"c\" Description=\"ok1\"/>"
+                  "<row Enable=\"Y\" Description=\"x&quot; ::= { y 1 }\"/></SNMP_Trap_Read></SNMP_Trap>"));
+    if (obstacle == u"fifo") {
+        QVERIFY(QFile::remove(path("SNMP_Trap.xml")));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("SNMP_Trap.xml")).constData(), 0600), 0);
+    } else if (obstacle == u"folder") {
+        QVERIFY(QFile::remove(path("ParGen.xml")));
+        QVERIFY(QDir().mkpath(path("ParGen.xml")));
+    } else if (obstacle == u"permissions") {
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(config).constData(), 0), 0);
+    }
+    const QString out = dir.filePath(QStringLiteral("out.mib"));
+    QStringList args{command, config};
+    if (command == u"mib")
+        args << QStringLiteral("-o") << out;
+    const Run r = cli(args, obstacle == u"permissions");
+    ::chmod(QFile::encodeName(config).constData(), 0755);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(error), r.err.constData());
+    QVERIFY(!QFile::exists(path("bin/bank.bin")));
+    QVERIFY(!QFile::exists(out));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCli)

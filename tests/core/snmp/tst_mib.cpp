@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ private slots:
     void fixedPart();
     void loadsInNetSnmp_data();
     void loadsInNetSnmp();
+    void descriptionsThatWouldBreakTheModule_data();
+    void descriptionsThatWouldBreakTheModule();
 
 private:
     static QStringList lines(const MibLists &lists)
@@ -144,6 +147,52 @@ void TestMib::loadsInNetSnmp()
     for (const QString &complaint : {u"Cannot find module"_s, u"Bad parse"_s, u"Unlinked OID"_s,
                                      u"Did not find"_s, u"Cannot adopt OID"_s, u"Expected"_s})
         QVERIFY2(!err.contains(complaint), qPrintable(err));
+}
+
+void TestMib::descriptionsThatWouldBreakTheModule_data()
+{
+    QTest::addColumn<QByteArray>("rows"); // the read table's rows; the write table holds one plain row
+    QTest::addColumn<QString>("refused"); // empty when the MIB is written
+    const QByteArray before = "<row Enable=\"Y\" Community_Name=\"c\" Description=\"first1\"/>";
+    // clang-format off
+    QTest::addRow("letters and digits")          << before + "<row Enable=\"Y\" Description=\"Temp2b\"/>" << QString();
+    QTest::addRow("empty description")           << before + "<row Enable=\"Y\" Description=\"\"/>" << QString();
+    QTest::addRow("disabled row, any text")      << before + "<row Enable=\"N\" Description=\"a&quot; b\"/>" << QString();
+    QTest::addRow("quote and definition, after an empty community")
+                                                 << before + "<row Community_Name=\"\"/><row Enable=\"Y\" Description=\"&quot; ::= { x 1 }&#10;\"/>"
+                                                 << u"SNMP_Trap_Read row 3: the description holds characters other than letters and digits"_s;
+    QTest::addRow("line break")                  << before + "<row Enable=\"y\" Description=\"a&#13;&#10;END\"/>" << u"SNMP_Trap_Read row 2"_s;
+    QTest::addRow("blank")                       << before + "<row Enable=\"Y\" Description=\"temp 1\"/>" << u"SNMP_Trap_Read row 2"_s;
+    QTest::addRow("hyphen")                      << before + "<row Enable=\"Y\" Description=\"temp-1\"/>" << u"SNMP_Trap_Read row 2"_s;
+    QTest::addRow("letter outside ASCII")        << before + "<row Enable=\"Y\" Description=\"temp\u00e9\"/>" << u"SNMP_Trap_Read row 2"_s;
+    QTest::addRow("first of two bad rows named") << QByteArray("<row Enable=\"Y\" Description=\"a{\"/><row Enable=\"Y\" Description=\"b}\"/>") << u"SNMP_Trap_Read row 1"_s;
+    // clang-format on
+}
+
+void TestMib::descriptionsThatWouldBreakTheModule()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, refused);
+    const SnmpTrapFile file = parseSnmpTrap("<SNMP_Trap><SNMP_Trap_Read>" + rows +
+                                            "</SNMP_Trap_Read><SNMP_Trap_Write><row Enable=\"Y\" "
+                                            "Description=\"setp1\"/></SNMP_Trap_Write></SNMP_Trap>");
+    QVERIFY2(file.ok(), qPrintable(file.error));
+    const MibLists lists = Read_SNMP_List(file.value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"GATEWAY.mib"_s);
+    QVERIFY(QFile(path).open(QIODevice::WriteOnly)); // an earlier MIB stays as it was
+    const WriteResult written = Write_MIB_File(path, lists);
+    if (refused.isEmpty()) {
+        QVERIFY2(written.ok(), qPrintable(written.error));
+        QVERIFY(QFileInfo(path).size() > 0);
+        return;
+    }
+    QVERIFY2(written.error.startsWith(refused), qPrintable(written.error));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    // The write table is checked too, and named.
+    const SnmpTrapFile write = parseSnmpTrap("<SNMP_Trap><SNMP_Trap_Write><row/><row Enable=\"Y\" "
+                                             "Description=\"a b\"/></SNMP_Trap_Write></SNMP_Trap>");
+    QVERIFY(Read_SNMP_List(write.value).refused.startsWith(u"SNMP_Trap_Write row 2:"_s));
 }
 
 QTEST_GUILESS_MAIN(TestMib)
