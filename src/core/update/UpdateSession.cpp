@@ -25,11 +25,6 @@ std::optional<std::array<QString, 4>> addressPrefill(const QString &stored)
     return ip.parts;
 }
 
-QString joinAddress(const std::array<QString, 4> &parts)
-{
-    return parts[0] + u'.' + parts[1] + u'.' + parts[2] + u'.' + parts[3];
-}
-
 void UpdateSession::begin()
 {
     m_page = Page::Address;

@@ -21,9 +21,6 @@ PingVerdict pingVerdict(PingOutcome outcome);
 // empty or not a valid dotted address (the edits then keep what they hold).
 std::optional<std::array<QString, 4>> addressPrefill(const QString &stored);
 
-// The four address texts as typed, joined with dots.
-QString joinAddress(const std::array<QString, 4> &parts);
-
 // The update dialog's course through one showing: the address page until a ping has found the device,
 // then the options page. It also knows what is running (a ping run, the wait for the updater), and so
 // what the user may press: nothing starts twice, and the dialog is not left while something runs.

@@ -1,5 +1,6 @@
 #include "ui/update/UBootTCP.h"
 
+#include "core/common/DottedAddress.h"
 #include "core/shell/AppState.h"
 #include "core/update/IcmpEcho.h"
 #include "core/update/UpdaterLaunch.h"
@@ -234,7 +235,7 @@ void TFBootTCP::Btn_PingClick()
         // The run keeps the windows answering between its attempts (about 10 s at most).
         BusyCursor busy;
         EventLoopPingClock clock;
-        outcome = runPing(joinAddress(address()), m_echo, clock, pingSettings);
+        outcome = runPing(dottedAddress(address()), m_echo, clock, pingSettings);
     }
     showPingResult(m_session.endPing(outcome));
     applyEnabling();
