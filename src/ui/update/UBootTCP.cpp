@@ -239,6 +239,8 @@ void TFBootTCP::Btn_PingClick()
     }
     showPingResult(m_session.endPing(outcome));
     applyEnabling();
+    // Disabling the button took its focus; the keyboard finds it where it was.
+    Btn_Ping->setFocus();
 }
 
 void TFBootTCP::showPingResult(const PingVerdict &verdict)
@@ -278,6 +280,7 @@ void TFBootTCP::Btn_UpdateClick()
     }
     m_session.endUpdate();
     applyEnabling();
+    Btn_Update->setFocus();
     if (const QString message = outcome.message(); !message.isEmpty())
         m_desktop.showError(this, message);
 }

@@ -326,6 +326,7 @@ void TestBootTcp::busyWhilePinging()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(d.Btn_Ping->isEnabled());
     QVERIFY(d.Btn_Cancel->isEnabled());
+    QCOMPARE(d.focusWidget(), d.Btn_Ping);
 }
 
 void TestBootTcp::nextRefused_data()
@@ -512,6 +513,7 @@ void TestBootTcp::busyWhileUpdating()
     QVERIFY(d.isVisible());
     QVERIFY(f.onOptionsPage());
     QVERIFY(d.Btn_Update->isEnabled());
+    QCOMPARE(d.focusWidget(), d.Btn_Update);
     QVERIFY(!QApplication::overrideCursor());
     // Once the wait is over, a new press starts the updater again with a new job.
     QTest::mouseClick(d.Btn_Update, Qt::LeftButton);
