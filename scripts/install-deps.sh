@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building the configurator needs on Debian 12; with --test also what the tests need
-# (net-snmp's tools and, through npm, the base SMI modules that the MIB loading test reads).
+# (net-snmp's tools, clang with libFuzzer for the readers' fuzzing targets and, through npm, the base SMI
+# modules that the MIB loading test reads).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(snmp)
+    packages+=(snmp clang libclang-rt-14-dev)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 missing=()
