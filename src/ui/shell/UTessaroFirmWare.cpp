@@ -4,6 +4,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/text/VersionCheck.h"
+#include "ui/comm/UParGen.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 #include "ui/shell/UAbout.h"
@@ -31,7 +32,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
       m_newProject([this] { return new TFNew_Project(m_app, m_desktop, this); }),
       m_openConf([this] { return new TFOpenConf(m_app, this); }),
       m_about([this] { return new TFAbout(m_desktop, this); }),
-      m_bootTcp([this] { return new TFBootTCP(m_app, m_desktop, this); })
+      m_bootTcp([this] { return new TFBootTCP(m_app, m_desktop, this); }),
+      m_parGen([this] { return new TFParGen(m_app, m_desktop, this); })
 {
     setObjectName(QStringLiteral("TFTessaroFirmWare"));
     applyWindowLook(this);
@@ -168,6 +170,8 @@ void TFTessaroFirmWare::Change_Language()
         d->Set_Lang();
     if (TFBootTCP *d = m_bootTcp.ifCreated())
         d->Set_Lang();
+    if (TFParGen *d = m_parGen.ifCreated())
+        d->Set_Lang();
 }
 
 void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
@@ -192,7 +196,11 @@ void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
     }
     if (sender == Btn_CreateBin)
         return Update_Device();
-    if (sender == Btn_Prm_Gen || sender == Btn_SNMP_Trap || sender == Btn_SNMP_MIB)
+    if (sender == Btn_Prm_Gen) {
+        m_desktop.runModal(m_parGen.get());
+        return;
+    }
+    if (sender == Btn_SNMP_Trap || sender == Btn_SNMP_MIB)
         notAvailableYet();
 }
 

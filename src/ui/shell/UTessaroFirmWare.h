@@ -18,6 +18,7 @@ class TFAbout;
 class TFBootTCP;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 // The configurator's home: model identity, configuration status and the five numbered steps.
 class TFTessaroFirmWare : public QWidget
@@ -46,6 +47,7 @@ public:
     TFOpenConf &openConfDialog() { return m_openConf.get(); }
     TFAbout &aboutDialog() { return m_about.get(); }
     TFBootTCP &updateDialog() { return m_bootTcp.get(); }
+    TFParGen &parGenDialog() { return m_parGen.get(); }
 
     QLabel *L_SW_Code, *L_SW_Desc, *L_Begin, *L_Name_Conf, *L_Name_Conf_L2;
     QLabel *L_Step_1, *L_Step_2, *L_Step_3, *L_Step_4, *L_Step_5;
@@ -69,6 +71,7 @@ private:
     OnFirstUse<TFOpenConf> m_openConf;
     OnFirstUse<TFAbout> m_about;
     OnFirstUse<TFBootTCP> m_bootTcp;
+    OnFirstUse<TFParGen> m_parGen;
 };
 
 } // namespace tessaro

@@ -1,0 +1,495 @@
+#include "ui/comm/UParGen.h"
+
+#include "core/comm/CommValidation.h"
+#include "core/shell/AppState.h"
+#include "ui/comm/TypedLimit.h"
+#include "ui/common/WindowLook.h"
+#include "ui/platform/Desktop.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kOctetLefts[] = {16, 82, 148, 214};
+constexpr int kDotLefts[] = {77, 143, 209};
+
+// The 11 x 11 picture of a section button: a box with a minus (collapse) or a plus (expand).
+QIcon sectionIcon(bool plus)
+{
+    QPixmap pix(22, 22);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setPen(QPen(QColor(110, 110, 110), 2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1, 1, 20, 20));
+    p.setPen(QPen(QColor(40, 40, 40), 3));
+    p.drawLine(QPointF(5, 11), QPointF(17, 11));
+    if (plus)
+        p.drawLine(QPointF(11, 5), QPointF(11, 17));
+    return QIcon(pix);
+}
+
+// The picture of the "show" toggle in a secret field: an eye, struck through while the text shows.
+QIcon eyeIcon(bool struck)
+{
+    QPixmap pix(32, 32);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(80, 80, 80), 2.5));
+    QPainterPath lid;
+    lid.moveTo(3, 16);
+    lid.quadTo(16, 3, 29, 16);
+    lid.quadTo(16, 29, 3, 16);
+    p.drawPath(lid);
+    p.setBrush(QColor(80, 80, 80));
+    p.drawEllipse(QPointF(16, 16), 4.5, 4.5);
+    if (struck)
+        p.drawLine(QPointF(6, 27), QPointF(26, 5));
+    return QIcon(pix);
+}
+
+QToolButton *sectionButton(QWidget *section, const char *name, bool plus)
+{
+    auto *b = new QToolButton(section);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(280, 10, 11, 11);
+    b->setIcon(sectionIcon(plus));
+    b->setIconSize(QSize(11, 11));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"
+                                    "QToolButton:hover { background: %1; }")
+                         .arg(hotYellow().name()));
+    return b;
+}
+
+QLineEdit *addEdit(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(geometry);
+    return e;
+}
+
+QComboBox *addSelector(QWidget *parent, const char *name, const QRect &geometry, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(geometry);
+    c->addItems(items);
+    return c;
+}
+
+QCheckBox *addCheckBox(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *c = new QCheckBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(geometry);
+    return c;
+}
+
+// A secret field: password echo, with a toggle inside the field that shows the text while it is on.
+QAction *addShowToggle(QLineEdit *edit, const char *name)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    QAction *a = edit->addAction(eyeIcon(false), QLineEdit::TrailingPosition);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    a->setToolTip(QStringLiteral("Show"));
+    QObject::connect(a, &QAction::toggled, edit, [edit, a](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        a->setIcon(eyeIcon(shown));
+        a->setToolTip(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
+    });
+    return a;
+}
+
+// A list position from the file that the list does not hold shows no entry.
+void selectIndex(QComboBox *c, int index)
+{
+    c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+// A selector showing no entry keeps the value it was given, so a save does not change it.
+int selectedIndex(const QComboBox *c, int loaded)
+{
+    return c->currentIndex() >= 0 ? c->currentIndex() : loaded;
+}
+
+} // namespace
+
+TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
+    : FamilyDialog("TFParGen", parent), m_app(app), m_desktop(desktop)
+{
+    setClientSize(ParGenClientWidth, 705);
+    addTitleBand(32);
+
+    GB_PROFINET = new QGroupBox(this);
+    GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
+    QWidget *snmp = GB_PROFINET;
+    L_PROFINET_IP_Add = addLabel(snmp, "L_PROFINET_IP_Add", 16, 24);
+    L_PROFINET_Subnet_Mask = addLabel(snmp, "L_PROFINET_Subnet_Mask", 16, 79);
+    CB_EN_GAT = addCheckBox(snmp, "CB_EN_GAT", QRect(16, 134, 97, 17));
+    QLineEdit **octets[] = {&E_IP1, &E_IP2, &E_IP3,  &E_IP4,  &E_SM1,  &E_SM2,
+                            &E_SM3, &E_SM4, &E_GAT1, &E_GAT2, &E_GAT3, &E_GAT4};
+    const char *octetNames[] = {"E_IP1", "E_IP2", "E_IP3",  "E_IP4",  "E_SM1",  "E_SM2",
+                                "E_SM3", "E_SM4", "E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"};
+    const int octetTops[] = {43, 98, 154};
+    for (int i = 0; i < 12; ++i) {
+        const int row = i / 4, column = i % 4;
+        *octets[i] = addEdit(snmp, octetNames[i], QRect(kOctetLefts[column], octetTops[row], 60, 21));
+        (*octets[i])->installEventFilter(this);
+        m_octets << *octets[i];
+        if (column < 3)
+            addLabel(snmp, "L_Dot", kDotLefts[column], octetTops[row] + 3)->setText(QStringLiteral("."));
+    }
+    L_PROFINET_Name_Station = addLabel(snmp, "L_PROFINET_Name_Station", 16, 191);
+    E_Profinet_Name_Station = addEdit(snmp, "E_Profinet_Name_Station", QRect(16, 208, 258, 21));
+    new TypedLimit(E_Profinet_Name_Station, 15, true);
+    L_SNMP_PROFINET_Contact = addLabel(snmp, "L_SNMP_PROFINET_Contact", 16, 245);
+    E_SNMP_PROFINET_Contact = addEdit(snmp, "E_SNMP_PROFINET_Contact", QRect(82, 242, 192, 21));
+    new TypedLimit(E_SNMP_PROFINET_Contact, 16);
+    L_SNMP_PROFINET_Location = addLabel(snmp, "L_SNMP_PROFINET_Location", 16, 279);
+    E_SNMP_PROFINET_Location = addEdit(snmp, "E_SNMP_PROFINET_Location", QRect(82, 276, 192, 21));
+    new TypedLimit(E_SNMP_PROFINET_Location, 16);
+
+    // The SNMPv3 rows come and go with the selections; Move_GroupBoxs places them.
+    L_PROFI_SNMP_Version = addLabel(snmp, "L_PROFI_SNMP_Version", 16, 313);
+    CB_PROFI_SNMP_Version = addSelector(snmp, "CB_PROFI_SNMP_Version", {}, {});
+    L_PROFI_SNMP_User = addLabel(snmp, "L_PROFI_SNMP_User", 16, 347);
+    E_PROFI_SNMP_User = addEdit(snmp, "E_PROFI_SNMP_User", {});
+    new TypedLimit(E_PROFI_SNMP_User, 19);
+    L_PROFI_SNMP_Secure_Lev = addLabel(snmp, "L_PROFI_SNMP_Secure_Lev", 16, 381);
+    CB_PROFI_SNMP_Secure_Lev = addSelector(snmp, "CB_PROFI_SNMP_Secure_Lev", {}, securityLevelTexts());
+    L_PROFI_SNMP_Auth_Pass = addLabel(snmp, "L_PROFI_SNMP_Auth_Pass", 16, 415);
+    E_PROFI_SNMP_Auth_Pass = addEdit(snmp, "E_PROFI_SNMP_Auth_Pass", {});
+    new TypedLimit(E_PROFI_SNMP_Auth_Pass, 15);
+    A_Show_Auth_Pass = addShowToggle(E_PROFI_SNMP_Auth_Pass, "A_Show_Auth_Pass");
+    L_PROFI_SNMP_Auth_Mode = addLabel(snmp, "L_PROFI_SNMP_Auth_Mode", 16, 449);
+    CB_PROFI_SNMP_Auth_Mode = addSelector(snmp, "CB_PROFI_SNMP_Auth_Mode", {}, authModeTexts());
+    L_PROFI_SNMP_Priv_Pass = addLabel(snmp, "L_PROFI_SNMP_Priv_Pass", 16, 483);
+    CB_PROFI_SNMP_Priv_Pass_Hex = addCheckBox(snmp, "CB_PROFI_SNMP_Priv_Pass_Hex", {});
+    E_PROFI_SNMP_Priv_Pass = addEdit(snmp, "E_PROFI_SNMP_Priv_Pass", {});
+    m_privLimit = new TypedLimit(E_PROFI_SNMP_Priv_Pass, 16);
+    A_Show_Priv_Pass = addShowToggle(E_PROFI_SNMP_Priv_Pass, "A_Show_Priv_Pass");
+    L_PROFI_SNMP_Priv_Mode = addLabel(snmp, "L_PROFI_SNMP_Priv_Mode", 16, 517);
+    CB_PROFI_SNMP_Priv_Mode = addSelector(snmp, "CB_PROFI_SNMP_Priv_Mode", {}, privModeTexts());
+    Btn_PROFINET_Collapse = sectionButton(snmp, "Btn_PROFINET_Collapse", false);
+    Btn_PROFINET_Expande = sectionButton(snmp, "Btn_PROFINET_Expande", true);
+
+    GB_Modbus_Slave = new QGroupBox(this);
+    GB_Modbus_Slave->setObjectName(QStringLiteral("GB_Modbus_Slave"));
+    QWidget *modbus = GB_Modbus_Slave;
+    L_ModSlave_Serial = addLabel(modbus, "L_ModSlave_Serial", 16, 24);
+    CB_Serial_Modbus_Slave =
+        addSelector(modbus, "CB_Serial_Modbus_Slave", QRect(82, 21, 192, 22), serialTexts());
+    L_ModSlave_Baud = addLabel(modbus, "L_ModSlave_Baud", 16, 58);
+    CB_Baud_Modbus_Slave =
+        addSelector(modbus, "CB_Baud_Modbus_Slave", QRect(82, 55, 192, 22), baudRateTexts());
+    L_ModSlave_Par = addLabel(modbus, "L_ModSlave_Par", 16, 92);
+    CB_Par_Modbus_Slave = addSelector(modbus, "CB_Par_Modbus_Slave", QRect(82, 89, 192, 22), parityTexts());
+    // No stop-bits row: this model neither stores nor sends the stop bits, so its place stays empty.
+    L_ModSlave_IDDev = addLabel(modbus, "L_ModSlave_IDDev", 16, 160);
+    E_ID_Modbus_Slave = addEdit(modbus, "E_ID_Modbus_Slave", QRect(82, 157, 192, 21));
+    CB_ModSlave_SwapBytes = addCheckBox(modbus, "CB_ModSlave_SwapBytes", QRect(16, 194, 261, 17));
+    Btn_Modbus_Slave_Collapse = sectionButton(modbus, "Btn_Modbus_Slave_Collapse", false);
+    Btn_Modbus_Slave_Expande = sectionButton(modbus, "Btn_Modbus_Slave_Expande", true);
+
+    Btn_OK = new PictureButton(this, "Btn_OK", Picture::Ok, hotYellow(), 68, 0, 112, 28);
+    Btn_Cancel = new PictureButton(this, "Btn_Cancel", Picture::Cancel, hotYellow(), 192, 0, 112, 28);
+
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        connect(e, &QLineEdit::textChanged, this, [this, e] { On_Change(e); });
+    for (QComboBox *c : findChildren<QComboBox *>())
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { On_Change(c); });
+    for (QCheckBox *c : findChildren<QCheckBox *>())
+        connect(c, &QCheckBox::clicked, this, [this, c] { On_Click(c); });
+    for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
+        connect(b, &QToolButton::clicked, this, [this, b] { Btn_GB_Collapse(b); });
+    for (QToolButton *b : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
+        connect(b, &QToolButton::clicked, this, [this, b] { Btn_GB_Expande(b); });
+    connect(Btn_OK, &QToolButton::clicked, this, &TFParGen::Btn_OK_Click);
+    connect(Btn_Cancel, &QToolButton::clicked, this, &TFParGen::Btn_Cancel_Click);
+
+    Set_Lang();
+    Move_GroupBoxs();
+}
+
+void TFParGen::Set_Lang()
+{
+    const TextTable &t = m_app.texts;
+    setWindowTitle(t[86]);
+    const std::pair<QLabel *, int> labels[] = {
+        {L_SW_Desc, 87},
+        {L_PROFINET_IP_Add, 89},
+        {L_PROFINET_Subnet_Mask, 90},
+        {L_PROFINET_Name_Station, 864},
+        {L_SNMP_PROFINET_Contact, 964},
+        {L_SNMP_PROFINET_Location, 965},
+        {L_PROFI_SNMP_Version, 980},
+        {L_PROFI_SNMP_User, 984},
+        {L_PROFI_SNMP_Secure_Lev, 985},
+        {L_PROFI_SNMP_Auth_Pass, 986},
+        {L_PROFI_SNMP_Auth_Mode, 987},
+        {L_PROFI_SNMP_Priv_Pass, 988},
+        {L_PROFI_SNMP_Priv_Mode, 989},
+        {L_ModSlave_Serial, 121},
+        {L_ModSlave_Baud, 122},
+        {L_ModSlave_Par, 123},
+        {L_ModSlave_IDDev, 124},
+    };
+    for (const auto &[label, number] : labels) {
+        label->setText(t[number]);
+        label->adjustSize();
+    }
+    GB_PROFINET->setTitle(t[863]);
+    GB_Modbus_Slave->setTitle(t[120]);
+    CB_EN_GAT->setText(t[91]);
+    CB_PROFI_SNMP_Priv_Pass_Hex->setText(t[1800]);
+    CB_ModSlave_SwapBytes->setText(t[1804]);
+    for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
+        b->setToolTip(t[978]);
+    for (QToolButton *b : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
+        b->setToolTip(t[979]);
+    Btn_OK->setText(t[149]);
+    Btn_Cancel->setText(t[150]);
+    // The version entries are texts of the table; "3" is selected until the next showing loads the file.
+    const bool changed = Is_Change;
+    m_loading = true;
+    CB_PROFI_SNMP_Version->clear();
+    CB_PROFI_SNMP_Version->addItems({t[981], t[982], t[983]});
+    CB_PROFI_SNMP_Version->setCurrentIndex(2);
+    m_loading = false;
+    Is_Change = changed;
+    Move_GroupBoxs();
+}
+
+void TFParGen::FormShow()
+{
+    const QString path = m_app.configuration.parGenPath;
+    ParGenLoad load = loadParGenForEditor(path);
+    if (!load.ok()) {
+        // Never the values of an earlier showing: they may belong to another configuration.
+        load.value = CommSettings{};
+        load.value.mapType = 1;
+        reportLoadError(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), load.error));
+    }
+    showSettings(load.value);
+    Is_Change = false;
+    Move_GroupBoxs();
+}
+
+void TFParGen::reportLoadError(const QString &error)
+{
+    const QString text = QStringLiteral("The communication settings could not be loaded:\n%1\n\n"
+                                        "The window shows the default settings; the file is replaced only "
+                                        "when you press OK.")
+                             .arg(error);
+    // Shown once the window is on the screen, so that the message lies over the editor it speaks of.
+    QTimer::singleShot(0, this, [this, text] {
+        if (isVisible())
+            m_desktop.showError(this, text);
+    });
+}
+
+void TFParGen::showSettings(const CommSettings &s)
+{
+    m_loading = true;
+    m_loaded = s;
+    const std::array<QString, 4> *groups[] = {&s.ip, &s.subnetMask, &s.gateway};
+    for (int i = 0; i < 12; ++i)
+        m_octets[i]->setText((*groups[i / 4])[std::size_t(i % 4)]);
+    CB_EN_GAT->setChecked(s.gatewayEnabled);
+    E_Profinet_Name_Station->setText(s.nameOfStation);
+    E_SNMP_PROFINET_Contact->setText(s.contact);
+    E_SNMP_PROFINET_Location->setText(s.location);
+    selectIndex(CB_PROFI_SNMP_Version, s.snmpVersion - 1);
+    E_PROFI_SNMP_User->setText(s.v3User);
+    selectIndex(CB_PROFI_SNMP_Secure_Lev, s.securityLevel);
+    E_PROFI_SNMP_Auth_Pass->setText(s.authPass);
+    selectIndex(CB_PROFI_SNMP_Auth_Mode, s.authMode);
+    E_PROFI_SNMP_Priv_Pass->setText(s.privPass);
+    selectIndex(CB_PROFI_SNMP_Priv_Mode, s.privMode);
+    CB_PROFI_SNMP_Priv_Pass_Hex->setChecked(s.privHex);
+    // Secrets start hidden at every showing.
+    A_Show_Auth_Pass->setChecked(false);
+    A_Show_Priv_Pass->setChecked(false);
+    selectIndex(CB_Serial_Modbus_Slave, s.serial);
+    selectIndex(CB_Baud_Modbus_Slave, s.baudRate);
+    selectIndex(CB_Par_Modbus_Slave, s.parity);
+    E_ID_Modbus_Slave->setText(s.modbusId);
+    CB_ModSlave_SwapBytes->setChecked(s.swapBytes);
+    m_loading = false;
+}
+
+CommSettings TFParGen::settings() const
+{
+    CommSettings s = m_loaded;
+    std::array<QString, 4> *groups[] = {&s.ip, &s.subnetMask, &s.gateway};
+    for (int i = 0; i < 12; ++i)
+        (*groups[i / 4])[std::size_t(i % 4)] = m_octets[i]->text();
+    s.gatewayEnabled = CB_EN_GAT->isChecked();
+    s.nameOfStation = E_Profinet_Name_Station->text();
+    s.contact = E_SNMP_PROFINET_Contact->text();
+    s.location = E_SNMP_PROFINET_Location->text();
+    s.snmpVersion = selectedIndex(CB_PROFI_SNMP_Version, s.snmpVersion - 1) + 1;
+    s.v3User = E_PROFI_SNMP_User->text();
+    s.securityLevel = selectedIndex(CB_PROFI_SNMP_Secure_Lev, s.securityLevel);
+    s.authPass = E_PROFI_SNMP_Auth_Pass->text();
+    s.authMode = selectedIndex(CB_PROFI_SNMP_Auth_Mode, s.authMode);
+    s.privPass = E_PROFI_SNMP_Priv_Pass->text();
+    s.privMode = selectedIndex(CB_PROFI_SNMP_Priv_Mode, s.privMode);
+    s.privHex = CB_PROFI_SNMP_Priv_Pass_Hex->isChecked();
+    s.serial = selectedIndex(CB_Serial_Modbus_Slave, s.serial);
+    s.baudRate = selectedIndex(CB_Baud_Modbus_Slave, s.baudRate);
+    s.parity = selectedIndex(CB_Par_Modbus_Slave, s.parity);
+    s.modbusId = E_ID_Modbus_Slave->text();
+    s.swapBytes = CB_ModSlave_SwapBytes->isChecked();
+    return s;
+}
+
+ParGenLayoutState TFParGen::layoutState() const
+{
+    const CommSettings s = settings();
+    return {s.snmpVersion, s.securityLevel,     s.privMode,
+            s.privHex,     GB_PROFINET_Visible, GB_Modbus_Slave_Visible};
+}
+
+void TFParGen::Move_GroupBoxs()
+{
+    const ParGenLayout l = tessaro::Move_GroupBoxs(layoutState());
+    GB_PROFINET->setGeometry(l.snmpSection);
+    const std::pair<QLabel *, QWidget *> rows[SnmpRowCount] = {
+        {L_PROFI_SNMP_Version, CB_PROFI_SNMP_Version},       {L_PROFI_SNMP_User, E_PROFI_SNMP_User},
+        {L_PROFI_SNMP_Secure_Lev, CB_PROFI_SNMP_Secure_Lev}, {L_PROFI_SNMP_Auth_Pass, E_PROFI_SNMP_Auth_Pass},
+        {L_PROFI_SNMP_Auth_Mode, CB_PROFI_SNMP_Auth_Mode},   {L_PROFI_SNMP_Priv_Pass, E_PROFI_SNMP_Priv_Pass},
+        {L_PROFI_SNMP_Priv_Mode, CB_PROFI_SNMP_Priv_Mode},
+    };
+    for (int i = 0; i < SnmpRowCount; ++i) {
+        const RowPlace &place = l.rows[std::size_t(i)];
+        const auto &[label, field] = rows[i];
+        label->move(16, place.labelTop);
+        field->setGeometry(place.field);
+        label->setVisible(place.visible);
+        field->setVisible(place.visible);
+    }
+    CB_PROFI_SNMP_Priv_Pass_Hex->setGeometry(l.hexBox);
+    CB_PROFI_SNMP_Priv_Pass_Hex->setVisible(l.hexShown);
+    m_privLimit->setMaxLength(l.privMaxLength);
+
+    GB_Modbus_Slave->setGeometry(l.modbusSection);
+    // A collapsed section is a bar: the controls of its first row would show through it.
+    L_PROFINET_IP_Add->setVisible(GB_PROFINET_Visible);
+    Btn_PROFINET_Collapse->setVisible(GB_PROFINET_Visible);
+    Btn_PROFINET_Expande->setVisible(!GB_PROFINET_Visible);
+    L_ModSlave_Serial->setVisible(GB_Modbus_Slave_Visible);
+    CB_Serial_Modbus_Slave->setVisible(GB_Modbus_Slave_Visible);
+    Btn_Modbus_Slave_Collapse->setVisible(GB_Modbus_Slave_Visible);
+    Btn_Modbus_Slave_Expande->setVisible(!GB_Modbus_Slave_Visible);
+
+    Btn_OK->move(68, l.buttonsTop);
+    Btn_Cancel->move(192, l.buttonsTop);
+    setFixedSize(l.client);
+}
+
+void TFParGen::On_Change(QObject *sender)
+{
+    if (m_loading)
+        return;
+    Is_Change = true;
+    if (sender == CB_PROFI_SNMP_Version || sender == CB_PROFI_SNMP_Secure_Lev ||
+        sender == CB_PROFI_SNMP_Priv_Mode)
+        Move_GroupBoxs();
+}
+
+void TFParGen::On_Click(QObject *sender)
+{
+    if (m_loading)
+        return;
+    Is_Change = true;
+    if (sender == CB_PROFI_SNMP_Priv_Pass_Hex)
+        Move_GroupBoxs();
+}
+
+void TFParGen::Btn_GB_Collapse(QToolButton *sender)
+{
+    if (sender == Btn_PROFINET_Collapse)
+        GB_PROFINET_Visible = false;
+    else
+        GB_Modbus_Slave_Visible = false;
+    Move_GroupBoxs();
+}
+
+void TFParGen::Btn_GB_Expande(QToolButton *sender)
+{
+    if (sender == Btn_PROFINET_Expande)
+        GB_PROFINET_Visible = true;
+    else
+        GB_Modbus_Slave_Visible = true;
+    Move_GroupBoxs();
+}
+
+void TFParGen::Btn_OK_Click()
+{
+    const CommSettings s = settings();
+    if (const std::optional<int> refused = Controllo_Dati(s)) {
+        m_desktop.showError(this, m_app.texts[*refused]);
+        return;
+    }
+    if (const WriteResult r = saveParGen(s, m_app.configuration.parGenPath); !r.ok()) {
+        m_desktop.showError(this,
+                            QStringLiteral("The communication settings could not be saved.\n%1\n\n"
+                                           "The file is unchanged; your values are still in the window.")
+                                .arg(r.error));
+        return;
+    }
+    accept();
+}
+
+void TFParGen::Btn_Cancel_Click()
+{
+    if (Is_Change && !m_desktop.askYesNo(this, m_app.texts[187]))
+        return;
+    reject();
+}
+
+bool TFParGen::eventFilter(QObject *watched, QEvent *event)
+{
+    // "." in an octet field moves on to the next octet; the dot itself is never typed.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == u".") {
+        const qsizetype i = m_octets.indexOf(qobject_cast<QLineEdit *>(watched));
+        if (i >= 0) {
+            if (i + 1 < m_octets.size()) {
+                QLineEdit *next = m_octets[i + 1];
+                if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
+                    next->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
+    return FamilyDialog::eventFilter(watched, event);
+}
+
+void TFParGen::keyPressEvent(QKeyEvent *event)
+{
+    // Escape acts as Cancel, asking before changes are thrown away; the close box closes at once.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Btn_Cancel_Click();
+        return;
+    }
+    FamilyDialog::keyPressEvent(event);
+}
+
+} // namespace tessaro
