@@ -2,11 +2,14 @@
 
 #include "core/shell/ModelIdentity.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <memory>
 
 namespace tessaro {
 
@@ -37,6 +40,21 @@ bool isNewerVersion(const QString &answer, const QString &ownVersion)
     return own != -1 && remote != -1 && remote > own;
 }
 
+QString downloadLink(const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>")
+        .arg(ModelIdentity::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
+             text.toHtmlEscaped());
+}
+
+UpdateBoxes Update_CheckBox(bool internetTicked, bool updateTicked)
+{
+    UpdateBoxes boxes;
+    boxes.updateEnabled = internetTicked;
+    boxes.checkEnabled = internetTicked && boxes.updateEnabled && updateTicked;
+    return boxes;
+}
+
 VersionChecker::VersionChecker(QUrl server, int timeoutMs, qint64 maxAnswerBytes)
     : m_server(std::move(server)), m_timeoutMs(timeoutMs), m_maxAnswerBytes(maxAnswerBytes)
 {
@@ -52,9 +70,13 @@ QUrl VersionChecker::requestUrl(const QString &modelCode) const
     return url;
 }
 
-QString VersionChecker::fetchAnswer(const QString &modelCode) const
+void VersionChecker::fetchAnswerAsync(const QString &modelCode, QObject *context,
+                                      std::function<void(const QString &)> done) const
 {
-    QNetworkAccessManager manager;
+    Q_ASSERT(context);
+    // One manager per request, gone with its reply; it belongs to the application so that a request
+    // still under way when the program ends is cleaned up with it.
+    auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
     QNetworkRequest request(requestUrl(modelCode));
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     request.setHeader(
@@ -65,24 +87,51 @@ QString VersionChecker::fetchAnswer(const QString &modelCode) const
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(m_timeoutMs);
 
-    QNetworkReply *reply = manager.get(request);
-    bool tooLarge = false;
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > m_maxAnswerBytes || total > m_maxAnswerBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
+    QNetworkReply *reply = manager->get(request);
+    const qint64 cap = m_maxAnswerBytes;
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, cap, tooLarge](qint64 got, qint64 total) {
+                         if (got > cap || total > cap) {
+                             *tooLarge = true;
+                             reply->abort();
+                         }
+                     });
     // A hard stop as well, in case the transfer time-out never fires (a server that trickles bytes).
-    QTimer::singleShot(m_timeoutMs + 1000, &loop, [reply] { reply->abort(); });
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer::singleShot(m_timeoutMs + 1000, reply, [reply] { reply->abort(); });
+    // The asker going away ends the request; its answer is then dropped.
+    QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    const QPointer<QObject> asker(context);
+    QObject::connect(reply, &QNetworkReply::finished, manager, [=] {
+        QString answer;
+        if (!*tooLarge && reply->error() == QNetworkReply::NoError)
+            answer = QString::fromUtf8(reply->read(cap));
+        reply->deleteLater();
+        manager->deleteLater();
+        if (asker)
+            done(answer);
+    });
+}
+
+void VersionChecker::checkAsync(QObject *context, std::function<void(bool)> done) const
+{
+    fetchAnswerAsync(ModelIdentity::modelCode(), context, [done = std::move(done)](const QString &answer) {
+        done(isNewerVersion(answer, ModelIdentity::softwareVersion()));
+    });
+}
+
+QString VersionChecker::fetchAnswer(const QString &modelCode) const
+{
+    QEventLoop loop;
     QString answer;
-    if (!tooLarge && reply->error() == QNetworkReply::NoError)
-        answer = QString::fromUtf8(reply->read(m_maxAnswerBytes));
-    reply->deleteLater();
+    bool finished = false;
+    fetchAnswerAsync(modelCode, &loop, [&](const QString &a) {
+        answer = a;
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     return answer;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
+
+class QObject;
 
 namespace tessaro {
 
@@ -15,6 +18,20 @@ bool isNewerVersion(const QString &answer, const QString &ownVersion);
 constexpr int kFirstUpdateCheckMs = 60 * 1000;
 constexpr int kLaterUpdateChecksMs = 2 * 60 * 60 * 1000;
 
+// The download link shown after a positive check, as anchor markup for a link label.
+QString downloadLink(const QString &text);
+
+// Which update controls of the options dialog can be used: the update box only with the internet
+// box ticked (unticking keeps its tick), the check button only with both ticked.
+struct UpdateBoxes
+{
+    bool updateEnabled = false;
+    bool checkEnabled = false;
+
+    bool operator==(const UpdateBoxes &) const = default;
+};
+UpdateBoxes Update_CheckBox(bool internetTicked, bool updateTicked);
+
 // Asks the maker's update server for the current version of this model's configurator.
 class VersionChecker
 {
@@ -25,10 +42,16 @@ public:
 
     // The request for a model code.
     QUrl requestUrl(const QString &modelCode) const;
-    // The answer's body, or an empty text on any failure (no network, error status, time-out,
-    // an answer larger than the cap).
+    // Sends the request and returns at once. `done` runs later, once, on this thread's event loop,
+    // with the answer's body, or an empty text on any failure (no network, error status, time-out,
+    // an answer larger than the cap). It never runs once `context` is gone.
+    void fetchAnswerAsync(const QString &modelCode, QObject *context,
+                          std::function<void(const QString &answer)> done) const;
+    // The same check answering whether a newer version exists; every failure counts as none.
+    void checkAsync(QObject *context, std::function<void(bool newer)> done) const;
+
+    // Waiting forms of the two above (they run an event loop that leaves out user input).
     QString fetchAnswer(const QString &modelCode) const;
-    // True when a newer version exists; every failure counts as no newer version.
     bool Check_Version() const;
 
 private:

@@ -3,13 +3,13 @@
 #include "core/image/ConfigImage.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
-#include "core/text/VersionCheck.h"
 #include "ui/comm/UParGen.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 #include "ui/shell/UAbout.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
+#include "ui/text/USoftOptions.h"
 #include "ui/update/UBootTCP.h"
 
 #include <QCloseEvent>
@@ -33,7 +33,10 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
       m_openConf([this] { return new TFOpenConf(m_app, this); }),
       m_about([this] { return new TFAbout(m_desktop, this); }),
       m_bootTcp([this] { return new TFBootTCP(m_app, m_desktop, this); }),
-      m_parGen([this] { return new TFParGen(m_app, m_desktop, this); })
+      m_parGen([this] { return new TFParGen(m_app, m_desktop, this); }), m_softOptions([this] {
+          return new TFSoftOptions(
+              m_app, m_desktop, m_versionChecker, [this] { Change_Language(); }, this);
+      })
 {
     setObjectName(QStringLiteral("TFTessaroFirmWare"));
     applyWindowLook(this);
@@ -112,10 +115,11 @@ TFTessaroFirmWare::~TFTessaroFirmWare() = default;
 
 void TFTessaroFirmWare::applyUpdateTimerRule()
 {
-    if (m_app.settings.updateTimerEnabled())
-        Timer_Update.start();
-    else
+    // Enabling a running timer leaves its count as it is.
+    if (!m_app.settings.updateTimerEnabled())
         Timer_Update.stop();
+    else if (!Timer_Update.isActive() && !m_updateCheckRunning)
+        Timer_Update.start();
 }
 
 void TFTessaroFirmWare::Set_Lang()
@@ -136,6 +140,8 @@ void TFTessaroFirmWare::Set_Lang()
     Btn_CreateBin->setText(t[20]);
     Btn_SNMP_Trap->setText(t[961]);
     Btn_SNMP_MIB->setText(t[962]);
+    if (!LL_Update->isHidden())
+        LL_Update->setText(downloadLink(t[16]));
     showStatus();
 }
 
@@ -164,13 +170,15 @@ void TFTessaroFirmWare::Change_Language()
 {
     Set_Lang();
     // A dialog not made yet reads the new texts when it is made.
+    if (TFBootTCP *d = m_bootTcp.ifCreated())
+        d->Set_Lang();
     if (TFNew_Project *d = m_newProject.ifCreated())
         d->Set_Lang();
     if (TFOpenConf *d = m_openConf.ifCreated())
         d->Set_Lang();
-    if (TFBootTCP *d = m_bootTcp.ifCreated())
-        d->Set_Lang();
     if (TFParGen *d = m_parGen.ifCreated())
+        d->Set_Lang();
+    if (TFSoftOptions *d = m_softOptions.ifCreated())
         d->Set_Lang();
 }
 
@@ -188,8 +196,13 @@ void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
         m_desktop.runModal(m_about.get());
         return;
     }
-    if (sender == Btn_Opz)
-        return notAvailableYet();
+    if (sender == Btn_Opz) {
+        if (m_desktop.runModal(m_softOptions.get()) == QDialog::Accepted) {
+            saveSettings();
+            applyUpdateTimerRule();
+        }
+        return;
+    }
     if (!m_app.configuration.isActive()) {
         m_desktop.showError(this, QStringLiteral("Error! Project not Valid"));
         return;
@@ -252,16 +265,34 @@ void TFTessaroFirmWare::LL_UpdateLinkClick(const QString &link)
 
 void TFTessaroFirmWare::Timer_UpdateTimer()
 {
+    // The timer stays off until the answer or the failure is in, so a slow server never starts a
+    // second check; the windows keep answering meanwhile.
     Timer_Update.stop();
-    Timer_Update.setInterval(kLaterUpdateChecksMs);
-    Timer_Update.start();
+    m_updateCheckRunning = true;
+    m_versionChecker.checkAsync(this, [this](bool newer) {
+        m_updateCheckRunning = false;
+        if (newer) {
+            LL_Update->setText(downloadLink(m_app.texts[16]));
+            LL_Update->show();
+        } else {
+            LL_Update->hide();
+        }
+        Timer_Update.setInterval(kLaterUpdateChecksMs);
+        // The options may have switched the check off while it ran.
+        applyUpdateTimerRule();
+    });
+}
+
+void TFTessaroFirmWare::saveSettings()
+{
+    if (const WriteResult r = m_app.saveSettings(); !r.ok())
+        m_desktop.showError(this, QStringLiteral("The settings could not be saved.\n%1").arg(r.error));
 }
 
 void TFTessaroFirmWare::closeEvent(QCloseEvent *event)
 {
     // Every close writes the settings; a failed write is reported and the configurator still ends.
-    if (const WriteResult r = m_app.saveSettings(); !r.ok())
-        m_desktop.showError(this, QStringLiteral("The settings could not be saved.\n%1").arg(r.error));
+    saveSettings();
     event->accept();
     QWidget::closeEvent(event);
 }

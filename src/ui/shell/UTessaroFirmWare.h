@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text/VersionCheck.h"
 #include "ui/common/OnFirstUse.h"
 
 #include <QTimer>
@@ -19,6 +20,7 @@ class TFBootTCP;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class TFSoftOptions;
 
 // The configurator's home: model identity, configuration status and the five numbered steps.
 class TFTessaroFirmWare : public QWidget
@@ -39,8 +41,12 @@ public:
     void L_VelmoraClick();
     void LL_UpdateLinkClick(const QString &link);
     void Timer_UpdateTimer();
-    // Enables the update timer exactly when both internet flags are set.
+    // Enables the update timer exactly when both internet flags are set (a check under way
+    // re-arms it itself when its answer is in).
     void applyUpdateTimerRule();
+    // Where the update check asks; tests put a local server here.
+    void setVersionChecker(const VersionChecker &checker) { m_versionChecker = checker; }
+    bool updateCheckRunning() const { return m_updateCheckRunning; }
 
     // The dialogs, each made on its first use and kept for the run.
     TFNew_Project &newProjectDialog() { return m_newProject.get(); }
@@ -48,6 +54,7 @@ public:
     TFAbout &aboutDialog() { return m_about.get(); }
     TFBootTCP &updateDialog() { return m_bootTcp.get(); }
     TFParGen &parGenDialog() { return m_parGen.get(); }
+    TFSoftOptions &softOptionsDialog() { return m_softOptions.get(); }
 
     QLabel *L_SW_Code, *L_SW_Desc, *L_Begin, *L_Name_Conf, *L_Name_Conf_L2;
     QLabel *L_Step_1, *L_Step_2, *L_Step_3, *L_Step_4, *L_Step_5;
@@ -64,6 +71,7 @@ protected:
 private:
     void showStatus();
     void notAvailableYet();
+    void saveSettings();
 
     AppState &m_app;
     Desktop &m_desktop;
@@ -72,6 +80,9 @@ private:
     OnFirstUse<TFAbout> m_about;
     OnFirstUse<TFBootTCP> m_bootTcp;
     OnFirstUse<TFParGen> m_parGen;
+    OnFirstUse<TFSoftOptions> m_softOptions;
+    VersionChecker m_versionChecker;
+    bool m_updateCheckRunning = false;
 };
 
 } // namespace tessaro

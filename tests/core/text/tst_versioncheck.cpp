@@ -1,9 +1,9 @@
 #include "core/text/VersionCheck.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
+
+#include "common/LocalHttpServer.h"
 
 using namespace tessaro;
 using namespace Qt::StringLiterals;
@@ -19,39 +19,15 @@ private slots:
     void requestSent();
     void serverThatNeverAnswers();
     void nothingListening();
+    void asyncAnswersLater_data();
+    void asyncAnswersLater();
+    void asyncAskerGone();
+    void updateBoxes_data();
+    void updateBoxes();
+    void downloadLinkMarkup();
 };
 
-namespace {
-
-// A one-answer-per-connection HTTP server on 127.0.0.1.
-class LocalServer : public QTcpServer
-{
-public:
-    QByteArray status = "200 OK";
-    QByteArray body;
-    bool silent = false; // accept and never answer
-    QByteArray lastRequest;
-
-    LocalServer()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    lastRequest += s->readAll();
-                    if (silent || !lastRequest.contains("\r\n\r\n"))
-                        return;
-                    s->write("HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                             QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(serverPort())); }
-};
-
-} // namespace
+using LocalServer = tessaro::test::LocalHttpServer;
 
 void TestVersionCheck::convVersion_data()
 {
@@ -137,6 +113,80 @@ void TestVersionCheck::nothingListening()
         port = probe.serverPort();
     }
     QCOMPARE(VersionChecker(QUrl(u"http://127.0.0.1:%1"_s.arg(port)), 2000).Check_Version(), false);
+}
+
+void TestVersionCheck::asyncAnswersLater_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("newer");
+    QTest::addRow("newer") << QByteArray("VER. 1.001") << true;
+    QTest::addRow("same") << QByteArray("VER. 1.000") << false;
+}
+
+void TestVersionCheck::asyncAnswersLater()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, newer);
+    LocalServer server;
+    server.body = body;
+    server.hold = true;
+    QObject asker;
+    QList<bool> results;
+    VersionChecker(server.url(), 5000).checkAsync(&asker, [&](bool n) { results << n; });
+    // The call returns at once; the answer comes once the server has answered.
+    QTRY_COMPARE(server.requests, 1);
+    QTest::qWait(50);
+    QVERIFY(results.isEmpty());
+    server.release();
+    QTRY_COMPARE(results, QList<bool>{newer});
+    QTest::qWait(50);
+    QCOMPARE(results.size(), 1);
+}
+
+void TestVersionCheck::asyncAskerGone()
+{
+    LocalServer server;
+    server.body = "VER. 9.000";
+    server.hold = true;
+    int calls = 0;
+    {
+        QObject asker;
+        VersionChecker(server.url(), 5000).checkAsync(&asker, [&](bool) { ++calls; });
+        QTRY_COMPARE(server.requests, 1);
+    }
+    server.release();
+    QTest::qWait(200);
+    QCOMPARE(calls, 0);
+}
+
+void TestVersionCheck::updateBoxes_data()
+{
+    QTest::addColumn<bool>("internet");
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<bool>("updateEnabled");
+    QTest::addColumn<bool>("checkEnabled");
+    // clang-format off
+    QTest::addRow("both ticked")           << true  << true  << true  << true;
+    QTest::addRow("internet only")         << true  << false << true  << false;
+    QTest::addRow("update kept, internet off") << false << true << false << false;
+    QTest::addRow("neither")               << false << false << false << false;
+    // clang-format on
+}
+
+void TestVersionCheck::updateBoxes()
+{
+    QFETCH(bool, internet);
+    QFETCH(bool, update);
+    QFETCH(bool, updateEnabled);
+    QFETCH(bool, checkEnabled);
+    QCOMPARE(Update_CheckBox(internet, update), (UpdateBoxes{updateEnabled, checkEnabled}));
+}
+
+void TestVersionCheck::downloadLinkMarkup()
+{
+    QCOMPARE(downloadLink(u"New <Version> & more"_s),
+             u"<a href=\"https://www.velmora.example/Home/download/download.asp#GX9137\">"
+             u"New &lt;Version&gt; &amp; more</a>"_s);
 }
 
 QTEST_GUILESS_MAIN(TestVersionCheck)
