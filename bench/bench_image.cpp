@@ -1,10 +1,14 @@
-// A full configuration (256 enabled rows in each SNMP table): load, validate, MIB, image.
+// A full configuration (256 enabled rows in each SNMP table): load, validate, MIB, image; and the
+// same table with 100,000 surplus rows, which every reader checks and skips.
+#include "Fixture.h"
 #include "core/comm/CommSettings.h"
+#include "core/common/SaveFile.h"
 #include "core/image/ConfigImage.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/snmp/MibWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,61 +19,59 @@ class BenchImage : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void loadSnmpTrap();
+    void loadSnmpTrapWithSurplusRows();
     void loadAccessTable();
     void validateAccessTable();
     void writeMib();
+    void writeMibWithoutSync();
     void buildImage();
     void buildAndWriteBankFile();
+    void buildAndWriteBankFileWithoutSync();
 
 private:
     QTemporaryDir m_dir;
-    QString m_parGen, m_snmpTrap;
+    QString m_parGen, m_snmpTrap, m_surplus;
 };
+
+namespace {
+
+// A plain write: what the whole-or-nothing save costs beyond it is the disk sync.
+void writeWithoutSync(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(writeAll(f, bytes).ok());
+}
+
+} // namespace
 
 void BenchImage::initTestCase()
 {
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(bench::writeConfiguration(m_dir.path()));
     m_parGen = m_dir.filePath(QStringLiteral("ParGen.xml"));
     m_snmpTrap = m_dir.filePath(QStringLiteral("SNMP_Trap.xml"));
-    CommSettings s;
-    s.securityLevel = 2;
-    s.privMode = 1;
-    s.privHex = true;
-    s.authPass = QStringLiteral("authentication1");
-    s.privPass = QStringLiteral("00112233445566778899aabbccddeeff");
-    s.contact = QStringLiteral("operations");
-    QVERIFY(saveParGen(s, m_parGen).ok());
+    QVERIFY(!Controllo_dati(loadAccessTableForEditor(m_snmpTrap).value));
+    QVERIFY(bench::writeConfiguration(m_dir.filePath(QStringLiteral("surplus")), 100000));
+    m_surplus = m_dir.filePath(QStringLiteral("surplus/SNMP_Trap.xml"));
+    qInfo("SNMP_Trap.xml: %lld bytes; with 100,000 surplus rows: %lld bytes", QFileInfo(m_snmpTrap).size(),
+          QFileInfo(m_surplus).size());
+}
 
-    AccessTable t;
-    for (int i = 0; i < SnmpRows; ++i) {
-        SNMPReadRow &r = t.read[std::size_t(i)];
-        r = {QStringLiteral("Y"),
-             QStringLiteral("Public"),
-             QStringLiteral("Int"),
-             QStringLiteral("Y"),
-             QStringLiteral("N"),
-             QStringLiteral("Y"),
-             QStringLiteral("5000"),
-             QString::number(i * 4),
-             QStringLiteral("0"),
-             QStringLiteral("32"),
-             QStringLiteral("read%1").arg(i),
-             QStringLiteral("192.168.1.125"),
-             QStringLiteral("None"),
-             QStringLiteral("measured value")};
-        SNMPWriteRow &w = t.write[std::size_t(i)];
-        w = {QStringLiteral("Y"),
-             QStringLiteral("Private"),
-             QStringLiteral("String"),
-             QString::number(i * 4),
-             QStringLiteral("0"),
-             QStringLiteral("4"),
-             QStringLiteral("write%1").arg(i),
-             QStringLiteral("None"),
-             QStringLiteral("set point")};
+void BenchImage::loadSnmpTrap()
+{
+    QBENCHMARK
+    {
+        QCOMPARE(loadSnmpTrapFile(m_snmpTrap).value.read.size(), SnmpRows);
     }
-    QVERIFY(saveAccessTable(t, m_snmpTrap).ok());
-    QVERIFY(!Controllo_dati(t));
+}
+
+void BenchImage::loadSnmpTrapWithSurplusRows()
+{
+    QBENCHMARK
+    {
+        QCOMPARE(loadSnmpTrapFile(m_surplus).value.read.size(), SnmpRows);
+    }
 }
 
 void BenchImage::loadAccessTable()
@@ -98,6 +100,17 @@ void BenchImage::writeMib()
     }
 }
 
+void BenchImage::writeMibWithoutSync()
+{
+    const QString path = m_dir.filePath(QStringLiteral("GATEWAY.mib"));
+    QBENCHMARK
+    {
+        const MibLists lists = Read_SNMP_List(loadSnmpTrapFile(m_snmpTrap).value);
+        QVERIFY(lists.refused.isEmpty());
+        writeWithoutSync(path, mibText(lists));
+    }
+}
+
 void BenchImage::buildImage()
 {
     QBENCHMARK
@@ -114,6 +127,17 @@ void BenchImage::buildAndWriteBankFile()
         ImageBuilder builder;
         QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
         QVERIFY(builder.Write_Bank_File(m_dir.path()).ok());
+    }
+}
+
+void BenchImage::buildAndWriteBankFileWithoutSync()
+{
+    const QString path = bankFilePath(m_dir.path());
+    QBENCHMARK
+    {
+        ImageBuilder builder;
+        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
+        writeWithoutSync(path, builder.image());
     }
 }
 
