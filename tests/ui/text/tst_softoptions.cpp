@@ -1,10 +1,14 @@
 #include "core/shell/AppState.h"
 #include "core/text/VersionCheck.h"
 #include "mock/FakeDesktop.h"
+#include "ui/comm/UParGen.h"
 #include "ui/common/WindowLook.h"
+#include "ui/shell/UAbout.h"
 #include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTessaroFirmWare.h"
 #include "ui/text/USoftOptions.h"
+#include "ui/update/UBootTCP.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +115,7 @@ private slots:
     void switchThenCancel();
     void switchThenOk();
     void switchKeepsPage();
+    void switchRecaptionsEveryWindow();
     void vanishedLanguageFallsBack();
     void connectionBoxes_data();
     void connectionBoxes();
@@ -356,6 +361,39 @@ void TestSoftOptions::switchKeepsPage()
         QCOMPARE(o.L_Page_Lang->text(), u"Pagina 2 / 2"_s);
         QCOMPARE(o.L_L[0]->text(), u"Lang6"_s);
     });
+}
+
+void TestSoftOptions::switchRecaptionsEveryWindow()
+{
+    // A language that marks every text, so that any caption left in English shows.
+    Fixture f([](const QDir &d) {
+        TextTable english;
+        english.Load_Default_Lang();
+        QByteArray marked;
+        for (int n = 0; n < TextTable::Count; ++n)
+            marked += u"STR%1 = \u00B6~%2\u00B6\n"_s.arg(n).arg(english[n]).toUtf8();
+        writeLang(d, u"Marked"_s, marked);
+    });
+    TFTessaroFirmWare &w = *f.window;
+    w.newProjectDialog();
+    w.openConfDialog();
+    w.updateDialog();
+    w.parGenDialog();
+    w.aboutDialog();
+    f.desktop.answers << true;
+    f.options([](TFSoftOptions &o) {
+        QTest::mouseClick(o.L_L[0], Qt::LeftButton);
+        o.Btn_Cancel->click();
+    });
+    QVERIFY(w.Btn_New->text().startsWith(u'~'));
+    QVERIFY(w.L_Name_Conf->text().startsWith(u'~'));
+    const QList<QDialog *> dialogs = w.findChildren<QDialog *>();
+    QVERIFY(dialogs.size() >= 6);
+    for (QDialog *d : dialogs) {
+        // The about dialog keeps its fixed English captions.
+        const bool fixed = d->objectName() == u"TFAbout";
+        QVERIFY2(d->windowTitle().startsWith(u'~') != fixed, qPrintable(d->objectName()));
+    }
 }
 
 void TestSoftOptions::vanishedLanguageFallsBack()
