@@ -145,9 +145,10 @@ void TFSoftOptions::Set_Lang()
     Btn_Check_Update->setText(t[62]);
     Btn_OK->setText(t[63]);
     Btn_Cancel->setText(t[64]);
-    for (QWidget *w : {static_cast<QWidget *>(L_Sel_Lang), static_cast<QWidget *>(L_Page_Lang),
-                       static_cast<QWidget *>(CB_En_Con), static_cast<QWidget *>(CB_Update)})
-        w->adjustSize();
+    L_Sel_Lang->adjustSize();
+    L_Page_Lang->adjustSize();
+    CB_En_Con->adjustSize();
+    CB_Update->adjustSize();
     // A result on show keeps its meaning in the new language.
     if (!LL_Check_Update->isHidden())
         showCheckResult();

@@ -380,11 +380,16 @@ void TestSoftOptions::switchRecaptionsEveryWindow()
     w.updateDialog();
     w.parGenDialog();
     w.aboutDialog();
+    // A download link on show keeps its meaning in the new language.
+    f.server.body = "VER. 1.001";
+    w.Timer_UpdateTimer();
+    QTRY_VERIFY(!w.LL_Update->isHidden());
     f.desktop.answers << true;
     f.options([](TFSoftOptions &o) {
         QTest::mouseClick(o.L_L[0], Qt::LeftButton);
         o.Btn_Cancel->click();
     });
+    QCOMPARE(w.LL_Update->text(), downloadLink(u"~New Version Available. Click Here for more Details"_s));
     QVERIFY(w.Btn_New->text().startsWith(u'~'));
     QVERIFY(w.L_Name_Conf->text().startsWith(u'~'));
     const QList<QDialog *> dialogs = w.findChildren<QDialog *>();
