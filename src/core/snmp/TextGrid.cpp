@@ -119,3 +119,21 @@ IpOctets Str_To_IP(const QString &text)
 }
 
 } // namespace tessaro
+
+namespace tessaro {
+
+std::optional<GridCell> nextEnterCell(const TextGrid &grid, int col, int row)
+{
+    if (col <= 0 || row <= 0 || col >= grid.columnCount() || row >= grid.rowCount())
+        return std::nullopt;
+    for (int c = col + 1; c < grid.columnCount(); ++c) {
+        if (!grid.column(c).hidden)
+            return GridCell{c, row};
+    }
+    int first = 1;
+    while (first < grid.columnCount() && grid.column(first).hidden)
+        ++first;
+    return GridCell{first, row + 1 < grid.rowCount() ? row + 1 : 1};
+}
+
+} // namespace tessaro

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tessaro {
 
@@ -64,5 +65,19 @@ struct IpOctets
     bool failed = false;
 };
 IpOctets Str_To_IP(const QString &text);
+
+} // namespace tessaro
+
+namespace tessaro {
+
+// Where Enter moves the current cell when it jumps: the next visible column of the row, else the first
+// visible data column of the next row (row 1 after the last). Nothing moves from row 0 or column 0.
+struct GridCell
+{
+    int col = 0;
+    int row = 0;
+    bool operator==(const GridCell &) const = default;
+};
+std::optional<GridCell> nextEnterCell(const TextGrid &grid, int col, int row);
 
 } // namespace tessaro

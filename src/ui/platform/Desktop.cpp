@@ -23,7 +23,8 @@ bool QtDesktop::askYesNo(QWidget *parent, const QString &text)
 QString QtDesktop::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                 const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    // The callers ask before replacing a file, in their own words.
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 void QtDesktop::openUrl(const QUrl &url)

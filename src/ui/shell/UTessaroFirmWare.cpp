@@ -9,6 +9,8 @@
 #include "ui/shell/UAbout.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
+#include "ui/snmp/BuildMib.h"
+#include "ui/snmp/USNMP_Trap_Access.h"
 #include "ui/text/USoftOptions.h"
 #include "ui/update/UBootTCP.h"
 
@@ -36,7 +38,8 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
       m_parGen([this] { return new TFParGen(m_app, m_desktop, this); }), m_softOptions([this] {
           return new TFSoftOptions(
               m_app, m_desktop, m_versionChecker, [this] { Change_Language(); }, this);
-      })
+      }),
+      m_snmpTrapAccess([this] { return new TFSNMP_Trap_Access(m_app, m_desktop, this); })
 {
     setObjectName(QStringLiteral("TFTessaroFirmWare"));
     applyWindowLook(this);
@@ -180,6 +183,8 @@ void TFTessaroFirmWare::Change_Language()
         d->Set_Lang();
     if (TFSoftOptions *d = m_softOptions.ifCreated())
         d->Set_Lang();
+    if (TFSNMP_Trap_Access *d = m_snmpTrapAccess.ifCreated())
+        d->Set_Lang();
 }
 
 void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
@@ -213,8 +218,12 @@ void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
         m_desktop.runModal(m_parGen.get());
         return;
     }
-    if (sender == Btn_SNMP_Trap || sender == Btn_SNMP_MIB)
-        notAvailableYet();
+    if (sender == Btn_SNMP_Trap) {
+        m_desktop.runModal(m_snmpTrapAccess.get());
+        return;
+    }
+    if (sender == Btn_SNMP_MIB)
+        return Build_MIB(this, m_app, m_desktop);
 }
 
 void TFTessaroFirmWare::notAvailableYet()

@@ -21,6 +21,7 @@ class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
 class TFSoftOptions;
+class TFSNMP_Trap_Access;
 
 // The configurator's home: model identity, configuration status and the five numbered steps.
 class TFTessaroFirmWare : public QWidget
@@ -55,6 +56,7 @@ public:
     TFBootTCP &updateDialog() { return m_bootTcp.get(); }
     TFParGen &parGenDialog() { return m_parGen.get(); }
     TFSoftOptions &softOptionsDialog() { return m_softOptions.get(); }
+    TFSNMP_Trap_Access &snmpTrapAccessDialog() { return m_snmpTrapAccess.get(); }
 
     QLabel *L_SW_Code, *L_SW_Desc, *L_Begin, *L_Name_Conf, *L_Name_Conf_L2;
     QLabel *L_Step_1, *L_Step_2, *L_Step_3, *L_Step_4, *L_Step_5;
@@ -83,6 +85,7 @@ private:
     OnFirstUse<TFSoftOptions> m_softOptions;
     VersionChecker m_versionChecker;
     bool m_updateCheckRunning = false;
+    OnFirstUse<TFSNMP_Trap_Access> m_snmpTrapAccess;
 };
 
 } // namespace tessaro

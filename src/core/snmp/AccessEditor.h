@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/snmp/AccessGrid.h"
+#include "core/snmp/AccessValidation.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace tessaro {
+
+class TextTable;
+
+enum class AccessPage { Read, Write };
+
+// The SNMP access table editor without its window: the two grids, what each cell may hold, the row
+// operations with the permission to paste, the numbering of the enabled rows, the check and the save.
+// The window shows the grids and hands every user action to it.
+class AccessEditor
+{
+public:
+    explicit AccessEditor(const TextTable &texts);
+
+    // Headers in the language now loaded.
+    void Set_Lang(const TextTable &texts);
+
+    TextGrid &grid(AccessPage page) { return page == AccessPage::Read ? m_read : m_write; }
+    const TextGrid &grid(AccessPage page) const { return page == AccessPage::Read ? m_read : m_write; }
+
+    // Every showing: reset rows, the column set, the position lists, the rows of `path`, numbering, and
+    // no permission to paste. Answers why the file could not be read (the parser's message and line),
+    // in which case the grids keep the reset rows.
+    QString FormShow(const QString &path);
+    // The Conversion columns are hidden, On CMD is shown; running it again changes nothing.
+    void Hide_Columns();
+
+    // What a cell may hold: the texts of its drop-down (empty for other editors), the most characters
+    // that may be typed (0 for no limit) and whether the user may edit it at all.
+    const QStringList &choices(AccessPage page, int col) const;
+    int maxLength(AccessPage page, int col) const;
+    bool editable(AccessPage page, int col) const;
+
+    // A text the user typed, chose or ticked. A drop-down list takes only its choices, a check box
+    // only "Y" or "N", a text is cut at its limit; ticking Enable renumbers the page. False when the
+    // cell keeps its text.
+    bool setCell(AccessPage page, int col, int row, const QString &text);
+
+    void deleteRow(AccessPage page, int row);
+    void insertRow(AccessPage page, int row);
+    // The data cells of the row, for `Row_Clipboard`; from now on only this page may paste.
+    QStringList copyRow(AccessPage page, int row);
+    PasteCheck checkPaste(AccessPage page, int row, const QStringList &clipboard) const;
+    // Writes the clipboard into the row once checkPaste (and the user) allowed it.
+    void pasteRow(AccessPage page, int row, const QStringList &clipboard);
+
+    AccessTable table() const { return tableFromGrids(m_read, m_write); }
+    std::optional<AccessFailure> Controllo_dati() const;
+    WriteResult save(const QString &path) const;
+
+    int NByte_IN = 1024;
+    int NByte_OUT = 1024;
+    bool Do_Copy_In_Read = false;
+    bool Do_Copy_In_Write = false;
+
+private:
+    int index(AccessPage page) const { return page == AccessPage::Read ? 0 : 1; }
+
+    TextGrid m_read;
+    TextGrid m_write;
+    // Per page and column.
+    std::array<QList<QStringList>, 2> m_choices;
+    std::array<QList<int>, 2> m_maxLength;
+};
+
+// The two conventional community names, capitalised, offered in the Community Name drop-down.
+const QStringList &communityChoices();
+// "None", "Float", ... in the order of the Conversion drop-down.
+const QStringList &conversionChoices();
+
+} // namespace tessaro

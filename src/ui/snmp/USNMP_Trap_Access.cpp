@@ -1,0 +1,285 @@
+#include "ui/snmp/USNMP_Trap_Access.h"
+
+#include "core/shell/AppState.h"
+#include "ui/common/WindowLook.h"
+#include "ui/platform/Desktop.h"
+#include "ui/snmp/AccessGridView.h"
+#include "ui/snmp/GridHelpers.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+constexpr int kClientWidth = 1256;
+constexpr int kClientHeight = 337;
+constexpr int kTitleHeight = 69;
+constexpr int kButtonHeight = 40;
+
+QColor rgb(QRgb value)
+{
+    return QColor::fromRgb(value);
+}
+
+// Background of each column, column 0 in the window colour (no colour of its own).
+const QList<QColor> kReadColours{QColor(),      rgb(0xFFD8B0), rgb(0xE0FAFE), rgb(0xE0FAFE), rgb(0xA8FFA8),
+                                 rgb(0xA8FFA8), rgb(0xA8FFA8), rgb(0xA8FFA8), rgb(0xFCD6F4), rgb(0xFCD6F4),
+                                 rgb(0xFFFFA8), rgb(0xD5D5FF), rgb(0xC9E4E4), rgb(0xFFD8B0), Qt::white};
+const QList<QColor> kWriteColours{QColor(),      rgb(0xFFD8B0), rgb(0xE0FAFE), rgb(0xE0FAFE), rgb(0xFCD6F4),
+                                  rgb(0xFCD6F4), rgb(0xFFFFA8), rgb(0xD5D5FF), rgb(0xFFD8B0), Qt::white};
+const QList<int> kReadWidths{40, 50, 130, 60, 75, 50, 60, 65, 60, 60, 95, 130, 120, 100, 230};
+const QList<int> kWriteWidths{40, 50, 130, 60, 60, 60, 95, 130, 100, 600};
+constexpr int kReadMnemonic = 14;
+constexpr int kWriteMnemonic = 9;
+
+QStringList texts(const TextTable &t, int first, int last)
+{
+    QStringList list;
+    for (int n = first; n <= last; ++n)
+        list << t[n];
+    return list;
+}
+} // namespace
+
+TFSNMP_Trap_Access::TFSNMP_Trap_Access(AppState &app, Desktop &desktop, QWidget *parent)
+    : FamilyDialog("TFSNMP_Trap_Access", parent), m_app(app), m_desktop(desktop), m_editor(app.texts)
+{
+    setClientSize(kClientWidth, kClientHeight);
+    addTitleBand(32);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(0, kTitleHeight, kClientWidth, kClientHeight - kTitleHeight - kButtonHeight);
+    TS_SNMP_Read = new QWidget;
+    TS_SNMP_Read->setObjectName(QStringLiteral("TS_SNMP_Read"));
+    TS_SNMP_Write = new QWidget;
+    TS_SNMP_Write->setObjectName(QStringLiteral("TS_SNMP_Write"));
+    PageControl1->addTab(TS_SNMP_Read, QString());
+    PageControl1->addTab(TS_SNMP_Write, QString());
+    ACG_SNMP_Read = makeGrid(TS_SNMP_Read, "ACG_SNMP_Read", AccessPage::Read, kReadColours, m_readModel);
+    ACG_SNMP_Write =
+        makeGrid(TS_SNMP_Write, "ACG_SNMP_Write", AccessPage::Write, kWriteColours, m_writeModel);
+    for (int c = 0; c < kReadWidths.size(); ++c)
+        ACG_SNMP_Read->setColumnWidth(c, kReadWidths.at(c));
+    for (int c = 0; c < kWriteWidths.size(); ++c)
+        ACG_SNMP_Write->setColumnWidth(c, kWriteWidths.at(c));
+
+    addButtonBand();
+    Btn_OK = addBandButton("Btn_OK", Picture::Ok, 16);
+    Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 134);
+    int x = 252;
+    for (auto [button, name] :
+         {std::pair{&Btn_DelRow, "Btn_DelRow"}, std::pair{&Btn_InsRow, "Btn_InsRow"},
+          std::pair{&Btn_CopyRow, "Btn_CopyRow"}, std::pair{&Btn_PasteRow, "Btn_PasteRow"}}) {
+        *button = addButton(P_Button, name, x, 6, 110, 28);
+        (*button)->setAutoDefault(false);
+        x += 118;
+    }
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_PasteRowClick);
+
+    PageControl1->setCurrentWidget(TS_SNMP_Read);
+    Hide_Columns();
+    Set_Lang();
+}
+
+// The grids read the editor's cells until they are gone: they go before the editor does.
+TFSNMP_Trap_Access::~TFSNMP_Trap_Access()
+{
+    delete PageControl1;
+}
+
+AccessGridView *TFSNMP_Trap_Access::makeGrid(QWidget *page, const char *name, AccessPage which,
+                                             QList<QColor> colours, AccessGridModel *&model)
+{
+    auto *view = new AccessGridView(page, name);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    model = new AccessGridModel(m_editor, which, std::move(colours), view);
+    view->setModel(model);
+    // The settings are read when the event comes, so a change in the options takes effect at once.
+    view->setItemDelegate(new AccessCellDelegate(
+        m_editor, which, [this] { return m_app.settings.jumpFieldTables; },
+        [this, view] { SGA_KeyPress(view, Qt::Key_Return); }, view));
+    view->keyPressed = [this, view](int key) { return SGA_KeyPress(view, key); };
+    QHeaderView *header = view->horizontalHeader();
+    connect(header, &QHeaderView::sectionDoubleClicked, this,
+            [this, view](int col) { Grid_DblClickCell(view, 0, col); });
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this,
+            [this, view](int col) { Grid_DblClickCell(view, 0, col); });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this, view](const QModelIndex &index) {
+        Grid_DblClickCell(view, index.row() + 1, index.column());
+    });
+    return view;
+}
+
+void TFSNMP_Trap_Access::Set_Lang()
+{
+    const TextTable &t = m_app.texts;
+    setWindowTitle(t[1000]);
+    L_SW_Desc->setText(t[1001]);
+    L_SW_Desc->adjustSize();
+    const std::pair<QPushButton *, int> buttons[] = {{Btn_OK, 1002},      {Btn_Cancel, 1003},
+                                                     {Btn_DelRow, 1004},  {Btn_InsRow, 1005},
+                                                     {Btn_CopyRow, 1006}, {Btn_PasteRow, 1007}};
+    for (const auto &[button, textNo] : buttons) {
+        button->setText(t[textNo]);
+        button->setToolTip(t[textNo + 8]);
+    }
+    PageControl1->setTabText(0, t[1008]);
+    PageControl1->setTabText(1, t[1009]);
+    m_editor.Set_Lang(t);
+    Hint_SNMP_Read = texts(t, 1039, 1051);
+    Hint_SNMP_Write = texts(t, 1052, 1059);
+    m_readModel->setHeaderHints(Hint_SNMP_Read);
+    m_writeModel->setHeaderHints(Hint_SNMP_Write);
+    m_readModel->refresh();
+    m_writeModel->refresh();
+}
+
+void TFSNMP_Trap_Access::Hide_Columns()
+{
+    m_editor.Hide_Columns();
+    PageControl1->setTabVisible(1, true);
+    ACG_SNMP_Read->applyHiddenColumns(m_editor.grid(AccessPage::Read));
+    ACG_SNMP_Write->applyHiddenColumns(m_editor.grid(AccessPage::Write));
+    ACG_SNMP_Read->setColumnWidth(kReadMnemonic, kReadWidths.at(kReadMnemonic));
+    ACG_SNMP_Write->setColumnWidth(kWriteMnemonic, kWriteWidths.at(kWriteMnemonic));
+    const TextTable &t = m_app.texts;
+    Hint_SNMP_Read = texts(t, 1039, 1051);
+    Hint_SNMP_Write = texts(t, 1052, 1059);
+    m_readModel->setHeaderHints(Hint_SNMP_Read);
+    m_writeModel->setHeaderHints(Hint_SNMP_Write);
+}
+
+void TFSNMP_Trap_Access::FormShow()
+{
+    const QString path = m_app.configuration.snmpTrapPath;
+    const QString error = m_editor.FormShow(path);
+    Hide_Columns();
+    for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
+        refreshGrid(page);
+        AccessGridView *view = gridOf(page);
+        if (!view->currentIndex().isValid())
+            view->setCurrentIndex(view->model()->index(0, 1));
+    }
+    if (!error.isEmpty())
+        m_desktop.showError(this, QDir::toNativeSeparators(path) + QStringLiteral(":\n") + error);
+}
+
+AccessPage TFSNMP_Trap_Access::activePage() const
+{
+    return PageControl1->currentWidget() == TS_SNMP_Write ? AccessPage::Write : AccessPage::Read;
+}
+
+AccessGridView *TFSNMP_Trap_Access::activeGrid() const
+{
+    return gridOf(activePage());
+}
+
+AccessGridView *TFSNMP_Trap_Access::gridOf(AccessPage page) const
+{
+    return page == AccessPage::Read ? ACG_SNMP_Read : ACG_SNMP_Write;
+}
+
+AccessGridModel *TFSNMP_Trap_Access::modelOf(AccessPage page) const
+{
+    return page == AccessPage::Read ? m_readModel : m_writeModel;
+}
+
+void TFSNMP_Trap_Access::refreshGrid(AccessPage page)
+{
+    modelOf(page)->refresh();
+}
+
+void TFSNMP_Trap_Access::Btn_OKClick()
+{
+    ACG_SNMP_Read->commitOpenEditor();
+    ACG_SNMP_Write->commitOpenEditor();
+    if (const std::optional<AccessFailure> failure = m_editor.Controllo_dati()) {
+        m_desktop.showError(this, accessFailureMessage(m_app.texts, *failure));
+        return;
+    }
+    // A file that cannot be written leaves the old one as it was and the window open with the rows.
+    if (const WriteResult r = m_editor.save(m_app.configuration.snmpTrapPath); !r.ok()) {
+        m_desktop.showError(this, r.error);
+        return;
+    }
+    accept();
+}
+
+void TFSNMP_Trap_Access::Btn_DelRowClick()
+{
+    const AccessPage page = activePage();
+    AccessGridView *grid = gridOf(page);
+    grid->commitOpenEditor();
+    const int row = grid->currentDataRow();
+    if (!m_desktop.askYesNo(this, m_app.texts[1075] + QString::number(row)))
+        return;
+    m_editor.deleteRow(page, row);
+    refreshGrid(page);
+}
+
+void TFSNMP_Trap_Access::Btn_InsRowClick()
+{
+    const AccessPage page = activePage();
+    AccessGridView *grid = gridOf(page);
+    grid->commitOpenEditor();
+    m_editor.insertRow(page, grid->currentDataRow());
+    refreshGrid(page);
+}
+
+void TFSNMP_Trap_Access::Btn_CopyRowClick()
+{
+    const AccessPage page = activePage();
+    AccessGridView *grid = gridOf(page);
+    grid->commitOpenEditor();
+    m_app.storeCopiedRow(m_editor.copyRow(page, grid->currentDataRow()));
+}
+
+void TFSNMP_Trap_Access::Btn_PasteRowClick()
+{
+    const AccessPage page = activePage();
+    AccessGridView *grid = gridOf(page);
+    grid->commitOpenEditor();
+    const int row = grid->currentDataRow();
+    switch (m_editor.checkPaste(page, row, m_app.Row_Clipboard)) {
+    case PasteCheck::NoCopy:
+        m_desktop.showError(this, m_app.texts[1102]);
+        return;
+    case PasteCheck::WrongWidth:
+        m_desktop.showError(this, m_app.texts[1101]);
+        return;
+    case PasteCheck::RowInUse:
+        if (!m_desktop.askYesNo(this, m_app.texts[1100]))
+            return;
+        break;
+    case PasteCheck::Free:
+        break;
+    }
+    m_editor.pasteRow(page, row, m_app.Row_Clipboard);
+    refreshGrid(page);
+}
+
+void TFSNMP_Trap_Access::Grid_DblClickCell(AccessGridView *grid, int row, int col)
+{
+    Auto_Size_Col(*grid, m_app.settings.doubleClickAutoSize, row, col);
+}
+
+bool TFSNMP_Trap_Access::SGA_KeyPress(AccessGridView *grid, int key)
+{
+    const AccessPage page = grid == ACG_SNMP_Write ? AccessPage::Write : AccessPage::Read;
+    return Enter_Next_Cell(*grid, m_editor.grid(page), m_app.settings.jumpFieldTables, key);
+}
+
+} // namespace tessaro
