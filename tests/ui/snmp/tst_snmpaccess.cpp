@@ -26,6 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The attributes of one fixture row.
+using Attrs = QMap<QString, QString>;
+
 // Read grid columns (write grid: Enable 1, Community 2, Type 3, Position 4, Bit 5, Bits 6, Description
 // 7, Conversion 8, Mnemonic 9).
 enum ReadCol {
@@ -46,9 +49,9 @@ enum ReadCol {
 };
 
 // One row of a fixture file: a valid enabled row named `desc`, with some attributes replaced.
-RawRow readRow(const QString &desc, const RawRow &changes = {})
+Attrs readRow(const QString &desc, const Attrs &changes = {})
 {
-    RawRow r{{u"Enable"_s, u"Y"_s},
+    Attrs r{{u"Enable"_s, u"Y"_s},
              {u"Community_Name"_s, u"Public"_s},
              {u"Type"_s, u"Int"_s},
              {u"On_Change"_s, u"N"_s},
@@ -65,9 +68,9 @@ RawRow readRow(const QString &desc, const RawRow &changes = {})
     r.insert(changes);
     return r;
 }
-RawRow writeRow(const QString &desc, const RawRow &changes = {})
+Attrs writeRow(const QString &desc, const Attrs &changes = {})
 {
-    RawRow r{{u"Enable"_s, u"Y"_s},
+    Attrs r{{u"Enable"_s, u"Y"_s},
              {u"Community_Name"_s, u"Private"_s},
              {u"Type"_s, u"Int"_s},
              {u"Position"_s, u"8"_s},
@@ -80,11 +83,11 @@ RawRow writeRow(const QString &desc, const RawRow &changes = {})
     return r;
 }
 
-QByteArray trapXml(const QList<RawRow> &read, const QList<RawRow> &write)
+QByteArray trapXml(const QList<Attrs> &read, const QList<Attrs> &write)
 {
-    auto rows = [](const QList<RawRow> &list) {
+    auto rows = [](const QList<Attrs> &list) {
         QString out;
-        for (const RawRow &r : list) {
+        for (const Attrs &r : list) {
             out += u"<row"_s;
             for (auto it = r.cbegin(); it != r.cend(); ++it)
                 out += u" %1=\"%2\""_s.arg(it.key(), it.value().toHtmlEscaped());
@@ -113,7 +116,7 @@ struct Fixture
         window = std::make_unique<TFSNMP_Trap_Access>(app, desktop);
     }
     QString file() const { return app.configuration.snmpTrapPath; }
-    bool writeTrap(const QList<RawRow> &read, const QList<RawRow> &write = {}) const
+    bool writeTrap(const QList<Attrs> &read, const QList<Attrs> &write = {}) const
     {
         return writeFile(file(), trapXml(read, write));
     }
@@ -260,19 +263,19 @@ void TestSnmpAccess::layout()
 
 void TestSnmpAccess::okChecksThenSaves_data()
 {
-    QTest::addColumn<QList<RawRow>>("read");
-    QTest::addColumn<QList<RawRow>>("write");
+    QTest::addColumn<QList<Attrs>>("read");
+    QTest::addColumn<QList<Attrs>>("write");
     QTest::addColumn<QString>("message"); // empty: saved and closed
     QTest::addColumn<int>("savedReadRows");
-    const RawRow off{{u"Enable"_s, u"N"_s}, {u"Type"_s, u""_s}};
-    const RawRow noCommunity{{u"Community_Name"_s, u"  "_s}};
+    const Attrs off{{u"Enable"_s, u"N"_s}, {u"Type"_s, u""_s}};
+    const Attrs noCommunity{{u"Community_Name"_s, u"  "_s}};
     // clang-format off
     QTest::addRow("row 1 disabled, row 2 without Type names row 2")
-        << QList{readRow(u"a"_s, off), readRow(u"b"_s, {{u"Type"_s, u""_s}})} << QList<RawRow>{}
+        << QList{readRow(u"a"_s, off), readRow(u"b"_s, {{u"Type"_s, u""_s}})} << QList<Attrs>{}
         << u"Error row 2!! [SNMP Read] Type must be selected"_s << 0;
     QTest::addRow("a row after an empty community is neither checked nor saved")
         << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, {{u"Type"_s, u""_s}})}
-        << QList<RawRow>{} << QString() << 1;
+        << QList<Attrs>{} << QString() << 1;
     QTest::addRow("write row with a String and Start Bit 3")
         << QList{readRow(u"a"_s)} << QList{writeRow(u"b"_s, {{u"Type"_s, u"String"_s}, {u"Bit"_s, u"3"_s}})}
         << u"Error row 1!! [SNMP Write] Start Bit must be 0 if Type is String"_s << 0;
@@ -282,15 +285,15 @@ void TestSnmpAccess::okChecksThenSaves_data()
     QTest::addRow("same description in a disabled row passes")
         << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s, {{u"Enable"_s, u"N"_s}})} << QString() << 1;
     QTest::addRow("three-part address")
-        << QList{readRow(u"a"_s, {{u"IP_Address"_s, u"10.0.1"_s}})} << QList<RawRow>{}
+        << QList{readRow(u"a"_s, {{u"IP_Address"_s, u"10.0.1"_s}})} << QList<Attrs>{}
         << u"Error row 1!! [SNMP Read] IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"_s << 0;
     // clang-format on
 }
 
 void TestSnmpAccess::okChecksThenSaves()
 {
-    QFETCH(QList<RawRow>, read);
-    QFETCH(QList<RawRow>, write);
+    QFETCH(QList<Attrs>, read);
+    QFETCH(QList<Attrs>, write);
     QFETCH(QString, message);
     QFETCH(int, savedReadRows);
     Fixture f;
@@ -687,7 +690,7 @@ void TestSnmpAccess::mibStep()
     QFETCH(int, questions);
     QFETCH(int, errors);
     Fixture f;
-    const QList<RawRow> read{readRow(u"alpha1"_s), readRow(u"beta1"_s, {{u"Enable"_s, u"N"_s}}),
+    const QList<Attrs> read{readRow(u"alpha1"_s), readRow(u"beta1"_s, {{u"Enable"_s, u"N"_s}}),
                              readRow(u"gamma1"_s, {{u"Type"_s, u"String"_s}})};
     QVERIFY(brokenTable ? writeFile(f.file(), "<SNMP_Trap><row") : f.writeTrap(read, {writeRow(u""_s)}));
     const QString folder = f.app.configuration.folder;
