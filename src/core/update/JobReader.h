@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace tessaro {
+
+// One operation of the updater job: a file written to one region of the device's memory, with the
+// commands around it.
+struct JobOperation
+{
+    bool protectionEnabled = true; // unlock with the protection code before writing
+    bool goToBootBefore = false;   // ask the application (Application_Port) for the boot loader first
+    bool goToAppBefore = false;    // restart the application before the operation
+    QString ipAddress;             // already resolved: IP_Address_Dev when the element is empty
+    quint16 port = 0;
+    quint16 portSec = 0;
+    bool eraseMemory = false;
+    QString fileName;
+    quint32 startAddress = 0;
+    int memoryType = 0;
+    int bankType = 0;
+    bool readBack = false;
+    bool writeCss = false;
+    quint32 addressCss = 0;
+    quint8 commandCss = 0;
+    bool writeInternalData = false;
+    quint32 widAddress = 0;
+    quint8 widCommand = 0;
+    QByteArray widData;
+    bool goToAppAfter = false;
+};
+
+// Ethernet_Update.xml as the updater needs it.
+struct UpdateJob
+{
+    QString title;
+    QString deviceAddress; // dotted IPv4, blanks around the numbers removed
+    quint16 applicationPort = 0;
+    quint16 bootPort = 0;
+    quint16 bootPortSec = 0;
+    quint32 addressProtection = 0;
+    quint32 protection = 0;
+    QList<JobOperation> operations;
+};
+
+struct JobRead
+{
+    UpdateJob job;
+    QString error; // what is wrong with the file, naming the element; empty when it was read
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads a job; every element the updater uses must be present and hold a value of its kind.
+JobRead readUpdateJob(const QByteArray &bytes);
+JobRead loadUpdateJob(const QString &path);
+
+// A dotted IPv4 address with blanks allowed around each number ("192. 168.1.5 "): the address in
+// its plain form, or an empty text when it is not one.
+QString normaliseIpv4(const QString &text);
+
+// The bytes of every file the job names, read before anything is sent, in operation order.
+struct JobFiles
+{
+    QList<QByteArray> contents;
+    QString error; // the first file that is missing, unreadable, empty or too large
+    bool ok() const { return error.isEmpty(); }
+};
+inline constexpr qint64 MaxOperationFileSize = 16 * 1024 * 1024;
+JobFiles readJobFiles(const UpdateJob &job);
+
+} // namespace tessaro
