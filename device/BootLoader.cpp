@@ -1,0 +1,273 @@
+#include "BootLoader.h"
+
+#include "TftpTransfer.h"
+#include "core/update/DeviceProtocol.h"
+
+#include <QTimer>
+
+namespace tessaro {
+
+namespace P = DeviceProtocol;
+
+namespace {
+
+// The parts of a read or write request: file name, mode, then option names and values.
+std::optional<QList<QByteArray>> requestFields(const QByteArray &packet)
+{
+    if (!packet.endsWith('\0'))
+        return std::nullopt;
+    QList<QByteArray> fields = packet.mid(2).chopped(1).split('\0');
+    if (fields.size() < 2 || fields.size() % 2 != 0)
+        return std::nullopt;
+    return fields;
+}
+
+} // namespace
+
+BootLoader::BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_memory(memory)
+{
+}
+
+bool BootLoader::start(QString *error)
+{
+    QList<std::pair<quint16, bool>> ports{{m_settings.applicationPort, false}};
+    for (quint16 p : m_settings.bootPorts)
+        ports.append({p, true});
+    for (const auto &[port, boot] : ports) {
+        auto socket = std::make_unique<QUdpSocket>();
+        if (!socket->bind(m_settings.address, port)) {
+            *error = QStringLiteral("cannot listen on %1 port %2: %3")
+                         .arg(m_settings.address.toString())
+                         .arg(port)
+                         .arg(socket->errorString());
+            return false;
+        }
+        QUdpSocket *s = socket.get();
+        const bool bootPort = boot;
+        connect(s, &QUdpSocket::readyRead, this, [this, s, bootPort] { onReadyRead(s, bootPort); });
+        m_sockets.push_back(std::move(socket));
+    }
+    m_memory.setMode(QStringLiteral("application"));
+    m_unlocked = m_settings.unlocked;
+    return true;
+}
+
+void BootLoader::onReadyRead(QUdpSocket *socket, bool bootPort)
+{
+    while (socket->hasPendingDatagrams()) {
+        QHostAddress from;
+        quint16 port = 0;
+        QByteArray bytes(qsizetype(socket->pendingDatagramSize()), Qt::Uninitialized);
+        const qint64 n = socket->readDatagram(bytes.data(), bytes.size(), &from, &port);
+        if (n < 0 || m_settings.silent)
+            continue;
+        bytes.truncate(n);
+        if (P::looksLikeCommand(bytes))
+            onCommand(socket, bootPort, bytes, from, port);
+        else if (bootPort)
+            onRequest(socket, bytes, from, port);
+    }
+}
+
+void BootLoader::reply(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &to, quint16 port)
+{
+    if (m_settings.delayMs > 0) {
+        QTimer::singleShot(m_settings.delayMs, socket,
+                           [socket, bytes, to, port] { socket->writeDatagram(bytes, to, port); });
+        return;
+    }
+    socket->writeDatagram(bytes, to, port);
+}
+
+void BootLoader::onCommand(QUdpSocket *socket, bool bootPort, const QByteArray &bytes,
+                           const QHostAddress &from, quint16 port)
+{
+    const auto request = P::decode(bytes);
+    if (!request || request->answer)
+        return;
+    // A repeated request (its answer was lost) gets the same answer without being carried out again.
+    if (m_last.valid && m_last.port == port && m_last.peer == from && m_last.sequence == request->sequence &&
+        m_last.command == request->command) {
+        reply(socket, m_last.answer, from, port);
+        return;
+    }
+    P::Datagram answer;
+    answer.answer = true;
+    answer.command = request->command;
+    answer.sequence = request->sequence;
+    answer.status = execute(bootPort, request->command, request->payload, &answer.payload);
+    log(QStringLiteral("%1 from %2:%3: %4")
+            .arg(P::commandName(request->command), from.toString())
+            .arg(port)
+            .arg(P::statusText(answer.status)));
+    m_last = {from, port, request->sequence, request->command, P::encode(answer), true};
+    reply(socket, m_last.answer, from, port);
+}
+
+void BootLoader::enterBootLoader()
+{
+    if (m_bootLoader)
+        return;
+    m_bootLoader = true;
+    m_memory.setMode(QStringLiteral("boot loader"));
+    log(QStringLiteral("application stopped, boot loader running"));
+}
+
+quint8 BootLoader::execute(bool bootPort, quint8 command, const QByteArray &payload, QByteArray *answer)
+{
+    if (command == P::Hello) {
+        answer->append(char(m_bootLoader ? P::BootLoader : P::Application));
+        answer->append(char(m_unlocked ? 1 : 0));
+        answer->append("GX9137");
+        return P::Ok;
+    }
+    if (!bootPort) { // the application answers hello and the request for its boot loader only
+        if (command != P::EnterBoot)
+            return P::UnknownCommand;
+        enterBootLoader();
+        return P::Ok;
+    }
+    enterBootLoader();
+    QString error;
+    switch (command) {
+    case P::EnterBoot:
+        return P::Ok;
+    case P::GoToApp:
+        m_bootLoader = false;
+        m_unlocked = m_settings.unlocked;
+        m_memory.setMode(QStringLiteral("application"));
+        return P::Ok;
+    case P::Unlock:
+        if (payload.size() != 8)
+            return P::BadRequest;
+        if (P::getU32(payload, 0) != m_settings.protectionAddress ||
+            P::getU32(payload, 4) != m_settings.protection)
+            return P::WrongProtection;
+        m_unlocked = true;
+        return P::Ok;
+    case P::Erase: {
+        if (payload.size() != 10)
+            return P::BadRequest;
+        if (!m_unlocked)
+            return P::Locked;
+        const int type = quint8(payload[0]), bank = quint8(payload[1]);
+        const quint32 address = P::getU32(payload, 2), length = P::getU32(payload, 6);
+        if (!m_memory.inRange(type, bank, address, length))
+            return P::OutOfRange;
+        return m_memory.erase(bank, address, length, &error) ? P::Ok : P::MemoryError;
+    }
+    case P::WriteRegister: {
+        if (payload.size() < 5)
+            return P::BadRequest;
+        if (!m_unlocked)
+            return P::Locked;
+        const quint32 address = P::getU32(payload, 0);
+        if (address == m_settings.protectionAddress)
+            return P::OutOfRange; // the protection code is not writable from outside
+        return m_memory.setRegister(address, payload.mid(4), &error) ? P::Ok : P::MemoryError;
+    }
+    }
+    return P::UnknownCommand;
+}
+
+void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &from,
+                           quint16 port)
+{
+    const quint16 op = Tftp::opcode(bytes);
+    if (op != Tftp::Rrq && op != Tftp::Wrq) {
+        if (op != Tftp::Error)
+            reply(socket, Tftp::errorPacket(Tftp::IllegalOperation, QStringLiteral("expected a request")),
+                  from, port);
+        return;
+    }
+    const auto fields = requestFields(bytes);
+    const auto refuse = [&](quint16 code, const QString &why) {
+        log(QStringLiteral("TFTP request from %1:%2 refused: %3").arg(from.toString()).arg(port).arg(why));
+        reply(socket, Tftp::errorPacket(code, why), from, port);
+    };
+    if (!fields) {
+        refuse(Tftp::IllegalOperation, QStringLiteral("malformed request"));
+        return;
+    }
+    const QString name = QString::fromUtf8((*fields)[0]);
+    if (QString::fromLatin1((*fields)[1]).compare(u"octet", Qt::CaseInsensitive) != 0) {
+        refuse(Tftp::IllegalOperation, QStringLiteral("only octet mode is served"));
+        return;
+    }
+    TftpTransfer::Options options;
+    for (int i = 2; i + 1 < fields->size(); i += 2) {
+        const QByteArray key = (*fields)[i].toLower();
+        bool ok = false;
+        const qint64 value = (*fields)[i + 1].toLongLong(&ok);
+        if (!ok)
+            continue;
+        if (key == "blksize" && value >= 8) {
+            options.hasBlockSize = true;
+            options.blockSize = int(qMin<qint64>(value, 65464));
+        } else if (key == "timeout" && value >= 1 && value <= 255) {
+            options.hasTimeout = true;
+            options.timeoutS = int(value);
+        } else if (key == "tsize" && value >= 0) {
+            options.hasTsize = true;
+            options.tsize = value;
+        }
+    }
+    const auto region = P::parseRegion(name);
+    if (!region) {
+        refuse(Tftp::FileNotFound,
+               QStringLiteral("no such region: %1 (expected bank<N>/<address>[/<length>])").arg(name));
+        return;
+    }
+    if (!m_memory.inRange(region->memoryType, region->bank, region->address, region->length.value_or(0))) {
+        refuse(Tftp::AccessViolation, QStringLiteral("%1 lies outside the device's memory").arg(name));
+        return;
+    }
+    enterBootLoader();
+    const quint64 room = quint64(m_memory.bankSize()) - region->address;
+    TransferHooks hooks;
+    hooks.delayMs = m_settings.delayMs;
+    TftpTransfer *transfer = nullptr;
+    if (op == Tftp::Rrq) {
+        if (!region->length) {
+            refuse(Tftp::FileNotFound, QStringLiteral("a read names its length: bank<N>/<address>/<length>"));
+            return;
+        }
+        QByteArray data = *m_memory.read(region->bank, region->address, *region->length);
+        if (m_settings.corruptRead && !data.isEmpty())
+            data[data.size() / 2] = char(~quint8(data[data.size() / 2]));
+        transfer = TftpTransfer::startRead(m_settings.address, from, port, options, data, hooks, this);
+    } else {
+        if (!m_unlocked) {
+            refuse(Tftp::AccessViolation,
+                   QStringLiteral("device locked: unlock with the protection code first"));
+            return;
+        }
+        if (options.hasTsize && quint64(options.tsize) > room) {
+            refuse(Tftp::DiskFull, QStringLiteral("%1 bytes do not fit at %2").arg(options.tsize).arg(name));
+            return;
+        }
+        const P::Region target = *region;
+        hooks.store = [this, target](const QByteArray &data) {
+            QString error;
+            if (!m_memory.write(target.bank, target.address, data, &error))
+                return QStringLiteral("cannot store: %1").arg(error);
+            return QString();
+        };
+        transfer =
+            TftpTransfer::startWrite(m_settings.address, from, port, options, qint64(room), hooks, this);
+    }
+    if (!transfer) {
+        refuse(Tftp::NotDefined, QStringLiteral("no free port for the transfer"));
+        return;
+    }
+    log(QStringLiteral("TFTP %1 %2 from %3:%4 (block size %5)")
+            .arg(op == Tftp::Rrq ? QStringLiteral("read") : QStringLiteral("write"), name, from.toString())
+            .arg(port)
+            .arg(options.blockSize));
+    connect(transfer, &TftpTransfer::finished, this, [this, name](bool ok, const QString &what) {
+        log(QStringLiteral("TFTP %1: %2%3").arg(name, ok ? QString() : QStringLiteral("failed, "), what));
+    });
+}
+
+} // namespace tessaro

@@ -1,0 +1,110 @@
+#include "DeviceMemory.h"
+
+#include "core/common/SaveFile.h"
+#include "core/update/DeviceProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tessaro {
+
+DeviceMemory::DeviceMemory(QString folder, int banks, quint32 bankSize)
+    : m_folder(std::move(folder)), m_banks(banks), m_bankSize(bankSize)
+{
+    QFile f(QDir(m_folder).filePath(QStringLiteral("registers.json")));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject regs = o.value(QStringLiteral("registers")).toObject();
+        for (auto it = regs.begin(); it != regs.end(); ++it) {
+            if (const auto a = DeviceProtocol::parseNumber(it.key()))
+                m_registers.insert(*a, QByteArray::fromHex(it.value().toString().toLatin1()));
+        }
+    }
+}
+
+bool DeviceMemory::inRange(int memoryType, int bank, quint32 address, quint64 length) const
+{
+    return memoryType == 0 && bank >= 1 && bank <= m_banks && quint64(address) + length <= m_bankSize;
+}
+
+QString DeviceMemory::bankPath(int bank) const
+{
+    return QDir(m_folder).filePath(QStringLiteral("bank%1.bin").arg(bank));
+}
+
+QByteArray *DeviceMemory::bank(int n)
+{
+    auto it = m_cache.find(n);
+    if (it == m_cache.end()) {
+        QByteArray bytes(qsizetype(m_bankSize), char(0xFF));
+        QFile f(bankPath(n));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray stored = f.read(m_bankSize);
+            bytes.replace(0, stored.size(), stored);
+        }
+        it = m_cache.insert(n, bytes);
+    }
+    return &it.value();
+}
+
+std::optional<QByteArray> DeviceMemory::read(int n, quint32 address, quint32 length)
+{
+    if (!inRange(0, n, address, length))
+        return std::nullopt;
+    return bank(n)->mid(address, length);
+}
+
+bool DeviceMemory::write(int n, quint32 address, const QByteArray &bytes, QString *error)
+{
+    if (!inRange(0, n, address, quint64(bytes.size()))) {
+        *error = QStringLiteral("outside bank %1").arg(n);
+        return false;
+    }
+    bank(n)->replace(address, bytes.size(), bytes);
+    return saveBank(n, error);
+}
+
+bool DeviceMemory::erase(int n, quint32 address, quint32 length, QString *error)
+{
+    return write(n, address, QByteArray(qsizetype(length), char(0xFF)), error);
+}
+
+bool DeviceMemory::saveBank(int n, QString *error)
+{
+    const WriteResult r = saveFileWhole(bankPath(n), *bank(n));
+    if (!r.ok())
+        *error = r.error;
+    return r.ok();
+}
+
+bool DeviceMemory::setRegister(quint32 address, const QByteArray &bytes, QString *error)
+{
+    m_registers.insert(address, bytes);
+    return saveRegisters(error);
+}
+
+void DeviceMemory::setMode(const QString &mode)
+{
+    m_mode = mode;
+    QString ignored;
+    saveRegisters(&ignored);
+}
+
+bool DeviceMemory::saveRegisters(QString *error)
+{
+    QJsonObject regs;
+    for (auto it = m_registers.begin(); it != m_registers.end(); ++it)
+        regs.insert(DeviceProtocol::hex(it.key()), QString::fromLatin1(it.value().toHex()));
+    QJsonObject o;
+    o.insert(QStringLiteral("mode"), m_mode);
+    o.insert(QStringLiteral("registers"), regs);
+    const WriteResult r =
+        saveFileWhole(QDir(m_folder).filePath(QStringLiteral("registers.json")), QJsonDocument(o).toJson());
+    if (!r.ok())
+        *error = r.error;
+    return r.ok();
+}
+
+} // namespace tessaro

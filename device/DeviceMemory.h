@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace tessaro {
+
+// The simulated device's memory, kept in a folder: bank<N>.bin holds bank N, the byte at offset A
+// being the bank's address A (erased flash reads 0xFF); registers.json holds the registers the
+// commands write and the device's mode, apart from the banks.
+class DeviceMemory
+{
+public:
+    DeviceMemory(QString folder, int banks, quint32 bankSize);
+
+    int banks() const { return m_banks; }
+    quint32 bankSize() const { return m_bankSize; }
+
+    // Whether [address, address + length) lies inside bank `bank` of memory type 0.
+    bool inRange(int memoryType, int bank, quint32 address, quint64 length) const;
+
+    std::optional<QByteArray> read(int bank, quint32 address, quint32 length);
+    // Stores the bytes and writes the bank file whole; false with `error` set when it could not.
+    bool write(int bank, quint32 address, const QByteArray &bytes, QString *error);
+    bool erase(int bank, quint32 address, quint32 length, QString *error);
+
+    bool setRegister(quint32 address, const QByteArray &bytes, QString *error);
+    void setMode(const QString &mode);
+
+    QString bankPath(int bank) const;
+
+private:
+    QByteArray *bank(int bank);
+    bool saveBank(int bank, QString *error);
+    bool saveRegisters(QString *error);
+
+    QString m_folder;
+    int m_banks;
+    quint32 m_bankSize;
+    QHash<int, QByteArray> m_cache;
+    QMap<quint32, QByteArray> m_registers;
+    QString m_mode = QStringLiteral("application");
+};
+
+} // namespace tessaro

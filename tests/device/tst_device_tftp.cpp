@@ -1,0 +1,158 @@
+// The simulated device's TFTP server against clients no one here wrote: curl and tftp-hpa.
+#include "core/update/DeviceProtocol.h"
+#include "updater/DeviceProcess.h"
+
+#include "common/TestFiles.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace Qt::StringLiterals;
+
+class TestDeviceTftp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void curlRoundTrip_data();
+    void curlRoundTrip();
+    void curlRefused_data();
+    void curlRefused();
+    void tftpHpaRoundTrip();
+
+private:
+    static int run(const QString &program, const QStringList &args, const QString &dir);
+};
+
+namespace {
+
+QByteArray randomBytes(int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+} // namespace
+
+int TestDeviceTftp::run(const QString &program, const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        return -1;
+    }
+    if (p.exitCode() != 0)
+        qInfo().noquote() << program << args.join(u' ') << "->" << p.exitCode() << p.readAll();
+    return p.exitCode();
+}
+
+void TestDeviceTftp::curlRoundTrip_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("blockSize");
+    QTest::addColumn<QString>("region");
+    // clang-format off
+    QTest::addRow("image, default block size")      << u"127.14.2.1"_s << 26624  << QString()  << u"bank2/0x68000"_s;
+    QTest::addRow("firmware, 1468-byte blocks")     << u"127.14.2.2"_s << 262144 << u"1468"_s  << u"bank1/0x8000"_s;
+    QTest::addRow("whole blocks: empty last block") << u"127.14.2.3"_s << 2048   << u"512"_s   << u"bank3/0"_s;
+    QTest::addRow("one byte, large blocks")         << u"127.14.2.4"_s << 1      << u"8192"_s  << u"mem0/bank4/4096"_s;
+    // clang-format on
+}
+
+void TestDeviceTftp::curlRoundTrip()
+{
+    QFETCH(QString, address);
+    QFETCH(int, size);
+    QFETCH(QString, blockSize);
+    QFETCH(QString, region);
+    QTemporaryDir dir;
+    DeviceProcess device(address, dir.filePath(u"mem"_s), {u"--unlocked"_s});
+    QVERIFY(device.ready());
+    const QByteArray data = randomBytes(size);
+    QVERIFY(writeFile(dir.filePath(u"out.bin"_s), data));
+    QStringList options{u"-sS"_s};
+    if (!blockSize.isEmpty())
+        options << u"--tftp-blksize"_s << blockSize;
+    const QString url = u"tftp://%1:2008/%2"_s.arg(address, region);
+    QCOMPARE(run(u"curl"_s, options + QStringList{u"-T"_s, u"out.bin"_s, url}, dir.path()), 0);
+
+    const auto r = DeviceProtocol::parseRegion(region);
+    QVERIFY(r);
+    QCOMPARE(device.bank(r->bank).size(), 0x80000);
+    QCOMPARE(device.bank(r->bank).mid(r->address, size), data);
+    QVERIFY(device.bank(r->bank).mid(r->address + quint32(size)).count(char(0xFF)) ==
+            0x80000 - r->address - quint32(size));
+
+    const QString readUrl = u"%1/%2"_s.arg(url).arg(size);
+    QCOMPARE(run(u"curl"_s, options + QStringList{u"-o"_s, u"in.bin"_s, readUrl}, dir.path()), 0);
+    QCOMPARE(readFile(dir.filePath(u"in.bin"_s)), data);
+}
+
+void TestDeviceTftp::curlRefused_data()
+{
+    QTest::addColumn<QStringList>("deviceOptions");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<int>("curlExit");
+    // curl's exit codes: 68 file not found, 69 permission problem, 70 out of disk space.
+    // clang-format off
+    QTest::addRow("write while locked")       << QStringList{}                << true  << u"bank2/0x68000"_s << 69;
+    QTest::addRow("read without a length")    << QStringList{u"--unlocked"_s} << false << u"bank2/0x68000"_s << 68;
+    QTest::addRow("no such bank")             << QStringList{u"--unlocked"_s} << true  << u"bank9/0"_s       << 69;
+    QTest::addRow("not a region")             << QStringList{u"--unlocked"_s} << true  << u"etc/passwd"_s    << 68;
+    QTest::addRow("past the end of the bank") << QStringList{u"--unlocked"_s} << true  << u"bank2/0x7FFF0"_s << 70;
+    // clang-format on
+}
+
+void TestDeviceTftp::curlRefused()
+{
+    QFETCH(QStringList, deviceOptions);
+    QFETCH(bool, write);
+    QFETCH(QString, region);
+    QFETCH(int, curlExit);
+    QTemporaryDir dir;
+    DeviceProcess device(u"127.14.2.5"_s, dir.filePath(u"mem"_s), deviceOptions);
+    QVERIFY(device.ready());
+    QVERIFY(writeFile(dir.filePath(u"out.bin"_s), randomBytes(100)));
+    const QString url = u"tftp://127.14.2.5:2008/%1"_s.arg(region);
+    const QStringList args = write ? QStringList{u"-sS"_s, u"-T"_s, u"out.bin"_s, url}
+                                   : QStringList{u"-sS"_s, u"-o"_s, u"in.bin"_s, url};
+    QCOMPARE(run(u"curl"_s, args, dir.path()), curlExit);
+    QVERIFY(device.bank(2).isEmpty() || device.bank(2).count(char(0xFF)) == 0x80000);
+}
+
+void TestDeviceTftp::tftpHpaRoundTrip()
+{
+    if (QStandardPaths::findExecutable(u"tftp"_s).isEmpty())
+        QSKIP("tftp-hpa is not installed (scripts/install-deps.sh --test installs it)");
+    QTemporaryDir dir;
+    DeviceProcess device(u"127.14.2.6"_s, dir.filePath(u"mem"_s), {u"--unlocked"_s});
+    QVERIFY(device.ready());
+    const QByteArray data = randomBytes(5000);
+    QVERIFY(writeFile(dir.filePath(u"out.bin"_s), data));
+    QCOMPARE(run(u"tftp"_s,
+                 {u"-m"_s, u"binary"_s, u"127.14.2.6"_s, u"2008"_s, u"-c"_s, u"put"_s, u"out.bin"_s,
+                  u"bank2/0x68000"_s},
+                 dir.path()),
+             0);
+    QCOMPARE(device.bank(2).mid(0x68000, data.size()), data);
+    QCOMPARE(run(u"tftp"_s,
+                 {u"-m"_s, u"binary"_s, u"127.14.2.6"_s, u"2008"_s, u"-c"_s, u"get"_s,
+                  u"bank2/0x68000/5000"_s, u"in.bin"_s},
+                 dir.path()),
+             0);
+    QCOMPARE(readFile(dir.filePath(u"in.bin"_s)), data);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceTftp)
+#include "tst_device_tftp.moc"

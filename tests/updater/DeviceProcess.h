@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tessaro::test {
+
+// A tessaro-device process on its own loopback address, for as long as the object lives. Each test
+// program uses its own 127.x.y.z addresses, so that tests run side by side on the same ports.
+class DeviceProcess
+{
+public:
+    DeviceProcess(const QString &address, const QString &memoryDir, const QStringList &extra = {})
+        : m_memory(memoryDir)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(
+            QStringLiteral(TESSARO_DEVICE),
+            QStringList{QStringLiteral("--address"), address, QStringLiteral("--memory"), memoryDir} + extra);
+        // Ready once it says where it listens.
+        while (m_process.waitForReadyRead(10000)) {
+            m_log += m_process.readAll();
+            if (m_log.contains("listening on")) {
+                m_ready = true;
+                break;
+            }
+        }
+    }
+    ~DeviceProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool ready() const { return m_ready; }
+    // What the device has logged so far (its output is read until it has been quiet for 200 ms).
+    QByteArray log()
+    {
+        m_log += m_process.readAll();
+        while (m_process.waitForReadyRead(200))
+            m_log += m_process.readAll();
+        return m_log;
+    }
+    QByteArray bank(int n) const
+    {
+        QFile f(QDir(m_memory).filePath(QStringLiteral("bank%1.bin").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QJsonObject registers() const
+    {
+        QFile f(QDir(m_memory).filePath(QStringLiteral("registers.json")));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+
+private:
+    QString m_memory;
+    QProcess m_process;
+    QByteArray m_log;
+    bool m_ready = false;
+};
+
+} // namespace tessaro::test
