@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building the configurator needs on Debian 12; with --test also what the tests need
-# (net-snmp's tools, clang with libFuzzer for the readers' fuzzing targets and, through npm, the base SMI
+# (net-snmp's tools, clang with libFuzzer for the readers' fuzzing targets, curl and tftp-hpa (the
+# independent TFTP clients that the simulated device is tested with) and, through npm, the base SMI
 # modules that the MIB loading test reads).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core libcurl4-openssl-dev)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(snmp clang libclang-rt-14-dev)
+    packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 missing=()

@@ -1,0 +1,248 @@
+// Ethernet_Update against tessaro-device on loopback: the configurator's job end to end, each failure
+// with its message and exit code, and the launch contract.
+#include "core/image/ConfigImage.h"
+#include "core/shell/ModelIdentity.h"
+#include "core/update/DeviceProtocol.h"
+#include "core/update/UpdaterJob.h"
+#include "updater/DeviceProcess.h"
+
+#include "common/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace Qt::StringLiterals;
+
+class TestUpdater : public QObject
+{
+    Q_OBJECT
+private slots:
+    void endToEnd_data();
+    void endToEnd();
+    void failures_data();
+    void failures();
+    void unknownArgument();
+    void launchContract();
+
+private:
+    struct Run
+    {
+        int code = -1;
+        QString out;
+    };
+    static Run updater(const QStringList &args, int timeoutMs = 60000);
+};
+
+namespace {
+
+QByteArray randomBytes(int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+// A workspace as the configurator leaves it: MASTER with the firmware, a configuration with its image,
+// and the job beside the executable.
+struct Workspace
+{
+    QTemporaryDir dir;
+    QByteArray firmware = randomBytes(256 * 1024);
+    QByteArray image = randomBytes(26624);
+    UpdaterJobInput input;
+
+    explicit Workspace(const QString &address, bool withFirmwareFile = true)
+    {
+        const QStringList octets = address.split(u'.');
+        for (int i = 0; i < 4; ++i)
+            input.address[std::size_t(i)] = octets[i];
+        input.masterDir = dir.filePath(u"MASTER"_s);
+        input.configFolder = dir.filePath(u"PROJECTS/Plant"_s);
+        QDir().mkpath(input.masterDir);
+        QDir().mkpath(input.configFolder + u"/bin"_s);
+        if (withFirmwareFile)
+            writeFile(firmwarePath(), firmware);
+        writeFile(bankFilePath(input.configFolder), image);
+    }
+    QString firmwarePath() const { return input.masterDir + u'/' + ModelIdentity::firmwareFile(); }
+    QString jobPath() const { return updaterJobPath(dir.path()); }
+    bool writeJob() const { return writeUpdaterJob(dir.path(), input).ok(); }
+};
+
+} // namespace
+
+TestUpdater::Run TestUpdater::updater(const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(TESSARO_UPDATER), args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    } else {
+        r.code = p.exitCode();
+    }
+    r.out = QString::fromUtf8(p.readAll());
+    return r;
+}
+
+void TestUpdater::endToEnd_data()
+{
+    QTest::addColumn<bool>("firmware");
+    QTest::addColumn<bool>("readFirmware");
+    QTest::addColumn<bool>("configuration");
+    QTest::addColumn<bool>("readConfiguration");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("result");
+    // clang-format off
+    QTest::addRow("firmware then configuration") << true  << true  << true  << true  << u"127.14.1.1"_s << u"All 2 operations are done and verified by read-back."_s;
+    QTest::addRow("firmware alone, no read-back") << true << false << false << true  << u"127.14.1.2"_s << u"The operation is done (no read-back was asked for)."_s;
+    QTest::addRow("configuration alone")         << false << true  << true  << true  << u"127.14.1.3"_s << u"The operation is done and verified by read-back."_s;
+    QTest::addRow("no operation")                << false << true  << false << true  << u"127.14.1.4"_s << u"The job lists no operation: nothing was sent to the device."_s;
+    // clang-format on
+}
+
+void TestUpdater::endToEnd()
+{
+    QFETCH(bool, firmware);
+    QFETCH(bool, readFirmware);
+    QFETCH(bool, configuration);
+    QFETCH(bool, readConfiguration);
+    QFETCH(QString, address);
+    QFETCH(QString, result);
+    Workspace ws(address);
+    ws.input.firmware = firmware;
+    ws.input.readFirmware = readFirmware;
+    ws.input.configuration = configuration;
+    ws.input.readConfiguration = readConfiguration;
+    QVERIFY(ws.writeJob());
+    DeviceProcess device(address, ws.dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+
+    const Run r = updater({u"--no-window"_s, u"--job"_s, ws.jobPath()});
+    QVERIFY2(r.code == 0, qPrintable(r.out));
+    QVERIFY2(r.out.contains(u"Result: "_s + result), qPrintable(r.out));
+    QCOMPARE(r.out.contains(u"Progress: 100%"_s), firmware || configuration);
+
+    const QByteArray bank1 = device.bank(1), bank2 = device.bank(2);
+    if (firmware) {
+        QCOMPARE(bank1.mid(0x8000, ws.firmware.size()), ws.firmware);
+        QCOMPARE(bank1.size(), 0x80000);
+        // The check sum register: start, length and CRC-32 of the firmware.
+        QByteArray css;
+        DeviceProtocol::putU32(css, 0x8000);
+        DeviceProtocol::putU32(css, quint32(ws.firmware.size()));
+        DeviceProtocol::putU32(css, DeviceProtocol::crc32(ws.firmware));
+        QCOMPARE(device.registers()[u"registers"_s].toObject()[u"0x78100"_s].toString().toLatin1(),
+                 css.toHex());
+    } else {
+        QVERIFY(bank1.isEmpty());
+    }
+    if (configuration) {
+        QCOMPARE(bank2.mid(0x68000, 26624), ws.image);
+        // Nothing else in the bank was touched.
+        QCOMPARE(bank2.left(0x68000).count(char(0xFF)), 0x68000);
+        QCOMPARE(bank2.mid(0x68000 + 26624).count(char(0xFF)), 0x80000 - 0x68000 - 26624);
+    } else {
+        QVERIFY(bank2.isEmpty());
+    }
+    // The last operation sends the device back to its application.
+    QCOMPARE(device.registers()[u"mode"_s].toString(), u"application"_s);
+    QCOMPARE(device.log().contains("go to application"), firmware || configuration);
+}
+
+void TestUpdater::failures_data()
+{
+    QTest::addColumn<QStringList>("deviceOptions");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("sent");
+    // clang-format off
+    QTest::addRow("read-back mismatch")  << QStringList{u"--corrupt-read"_s}         << QString()          << 7 << u"Read-back of SimGX9137.sim differs from the file at address 0x28000 of bank 1 (byte 131072 of 262144"_s << true;
+    QTest::addRow("silent device")       << QStringList{u"--silent"_s}               << QString()          << 4 << u"does not answer on port 2008 nor on port 2007."_s << false;
+    QTest::addRow("wrong protection")    << QStringList{u"--protection"_s, u"0x123"_s} << QString()        << 5 << u"The device refused to unlock with the protection code 0x5A3 at 0x7FF00: wrong protection code."_s << false;
+    QTest::addRow("missing firmware")    << QStringList{}                            << u"no firmware"_s   << 3 << u"The file of operation 1 is missing: "_s << false;
+    QTest::addRow("missing job file")    << QStringList{}                            << u"no job"_s        << 2 << u"does not exist."_s << false;
+    QTest::addRow("malformed job file")  << QStringList{}                            << u"not xml"_s       << 2 << u"is malformed: it is not well-formed XML"_s << false;
+    QTest::addRow("bank the device lacks") << QStringList{u"--banks"_s, u"1"_s}      << QString()          << 6 << u"Failed while sending bank.bin to bank 2 at 0x68000: the device answered \"bank2/0x68000 lies outside the device's memory\"."_s << true;
+    QTest::addRow("second boot port")    << QStringList{u"--boot-ports"_s, u"2007"_s} << QString()         << 0 << u"the boot loader answers on port 2007"_s << true;
+    QTest::addRow("slow device")         << QStringList{u"--slow"_s, u"150"_s}       << u"small files"_s   << 0 << u"All 2 operations are done and verified by read-back."_s << true;
+    // clang-format on
+}
+
+void TestUpdater::failures()
+{
+    QFETCH(QStringList, deviceOptions);
+    QFETCH(QString, change);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, sent);
+    static int row = 0;
+    const QString address = u"127.14.1.%1"_s.arg(20 + row++); // one address per row
+    Workspace ws(address, change != u"no firmware");
+    QVERIFY(ws.writeJob());
+    if (change == u"no job")
+        QVERIFY(QFile::remove(ws.jobPath()));
+    if (change == u"not xml")
+        QVERIFY(writeFile(ws.jobPath(), "<Ethernet_Update><Version>1000</Ethernet_Update>"));
+    if (change == u"small files") {
+        QVERIFY(writeFile(ws.firmwarePath(), ws.firmware.left(3000)));
+        QVERIFY(writeFile(bankFilePath(ws.input.configFolder), ws.image.left(2000)));
+    }
+    DeviceProcess device(address, ws.dir.filePath(u"mem"_s), deviceOptions);
+    QVERIFY(device.ready());
+
+    const Run r = updater({u"--no-window"_s, u"--job"_s, ws.jobPath()});
+    QVERIFY2(r.code == exitCode, qPrintable(r.out));
+    QVERIFY2(r.out.contains(message), qPrintable(r.out));
+    if (exitCode != 0)
+        QVERIFY2(r.out.contains(u"FAILED (exit code %1): "_s.arg(exitCode)), qPrintable(r.out));
+    // Nothing is written when a check fails before the transfer, and nothing is sent after a failure.
+    QCOMPARE(!device.bank(1).isEmpty() || !device.bank(2).isEmpty(), sent);
+    if (exitCode != 0)
+        QVERIFY(!device.log().contains("go to application"));
+}
+
+void TestUpdater::unknownArgument()
+{
+    const Run r = updater({u"--no-window"_s, u"--jobs"_s});
+    QCOMPARE(r.code, 1);
+}
+
+// Started without arguments, as the configurator starts it, the updater reads the job beside itself
+// (not in the current folder) and shows its window until the user closes it.
+void TestUpdater::launchContract()
+{
+    Workspace ws(u"127.14.1.9"_s);
+    QVERIFY(ws.writeJob());
+    const QString program = ws.dir.filePath(u"Ethernet_Update"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TESSARO_UPDATER), program));
+    DeviceProcess device(u"127.14.1.9"_s, ws.dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    QTemporaryDir elsewhere;
+    QProcess p;
+    p.setWorkingDirectory(elsewhere.path());
+    p.start(program, {});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(device.log().contains("go to application"), 30000);
+    QCOMPARE(device.bank(2).mid(0x68000, 26624), ws.image);
+    QCOMPARE(device.bank(1).mid(0x8000, ws.firmware.size()), ws.firmware);
+    // The window stays after the job has ended.
+    QTest::qWait(300);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(TestUpdater)
+#include "tst_updater.moc"

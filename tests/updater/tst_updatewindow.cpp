@@ -1,0 +1,140 @@
+// The updater's window, driven as a user would: it carries out the job, shows each operation's state,
+// the progress and the result, and stays until closed; closing it mid-transfer stops the job.
+#include "TftpClient.h"
+#include "UpdateWindow.h"
+#include "core/image/ConfigImage.h"
+#include "core/shell/ModelIdentity.h"
+#include "core/update/UpdaterJob.h"
+#include "updater/DeviceProcess.h"
+
+#include "common/TestFiles.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace Qt::StringLiterals;
+
+class TestUpdateWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(TftpClient::initialise()); }
+    void carriesOutTheJob();
+    void jobFileMissing();
+    void closingStopsTheJob();
+};
+
+namespace {
+
+struct Job
+{
+    QTemporaryDir dir;
+    UpdaterJobInput input;
+    QByteArray image = QByteArray(26624, '\x5A');
+
+    explicit Job(const QString &address, qsizetype firmwareSize = 256 * 1024)
+    {
+        const QStringList octets = address.split(u'.');
+        for (int i = 0; i < 4; ++i)
+            input.address[std::size_t(i)] = octets[i];
+        input.masterDir = dir.filePath(u"MASTER"_s);
+        input.configFolder = dir.filePath(u"PROJECTS/Plant"_s);
+        QDir().mkpath(input.masterDir);
+        QDir().mkpath(input.configFolder + u"/bin"_s);
+        writeFile(input.masterDir + u'/' + ModelIdentity::firmwareFile(), QByteArray(firmwareSize, '\x11'));
+        writeFile(bankFilePath(input.configFolder), image);
+        writeUpdaterJob(dir.path(), input);
+    }
+    QString path() const { return updaterJobPath(dir.path()); }
+};
+
+QString state(const QTreeWidget *rows, int row)
+{
+    return rows->topLevelItem(row) ? rows->topLevelItem(row)->text(4) : QString();
+}
+
+} // namespace
+
+void TestUpdateWindow::carriesOutTheJob()
+{
+    Job job(u"127.14.3.1"_s);
+    DeviceProcess device(u"127.14.3.1"_s, job.dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    UpdateWindow w(job.path(), loadUpdateJob(job.path()));
+    w.show();
+    QCOMPARE(w.windowTitle(), u"Velmora - CX9137 Ethernet Update"_s);
+    QCOMPARE(w.findChild<QLabel *>(u"L_Device"_s)->text(), u"Device 127.14.3.1"_s);
+    auto *rows = w.findChild<QTreeWidget *>(u"TV_Operations"_s);
+    QCOMPARE(rows->topLevelItemCount(), 2);
+    QVERIFY(rows->topLevelItem(0)->text(1).endsWith(u"SimGX9137.sim"_s));
+    QCOMPARE(rows->topLevelItem(1)->text(2), u"bank 2 at 0x68000"_s);
+    QCOMPARE(state(rows, 0), u"waiting"_s);
+
+    QSignalSpy finished(&w, &UpdateWindow::finished);
+    w.start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(w.exitCode(), 0);
+    QCOMPARE(state(rows, 0), u"done, verified"_s);
+    QCOMPARE(state(rows, 1), u"done, verified"_s);
+    QCOMPARE(w.findChild<QProgressBar *>(u"PB_Progress"_s)->value(), 100);
+    QCOMPARE(w.findChild<QLabel *>(u"L_Result"_s)->text(),
+             u"All 2 operations are done and verified by read-back."_s);
+    QVERIFY(w.findChild<QPlainTextEdit *>(u"M_Log"_s)
+                ->toPlainText()
+                .contains(u"read back 26624 bytes: identical"_s));
+    QCOMPARE(device.bank(2).mid(0x68000, 26624), job.image);
+    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(shots) + u"/updater-window.png"_s);
+
+    // The window stays until the user closes it.
+    QTest::qWait(100);
+    QVERIFY(w.isVisible());
+    QTest::mouseClick(w.findChild<QPushButton *>(u"Btn_Close"_s), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+}
+
+void TestUpdateWindow::jobFileMissing()
+{
+    QTemporaryDir dir;
+    const QString path = updaterJobPath(dir.path());
+    UpdateWindow w(path, loadUpdateJob(path));
+    w.show();
+    w.start();
+    QCOMPARE(w.windowTitle(), u"Ethernet Update"_s);
+    QCOMPARE(w.findChild<QTreeWidget *>(u"TV_Operations"_s)->topLevelItemCount(), 0);
+    QVERIFY(w.findChild<QLabel *>(u"L_Result"_s)->text().startsWith(u"Failed: The job file "_s));
+    QVERIFY(w.findChild<QLabel *>(u"L_Result"_s)->text().endsWith(u"Ethernet_Update.xml does not exist."_s));
+    QCOMPARE(w.exitCode(), 2);
+    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(shots) + u"/updater-window-nojob.png"_s);
+}
+
+void TestUpdateWindow::closingStopsTheJob()
+{
+    Job job(u"127.14.3.2"_s);
+    DeviceProcess device(u"127.14.3.2"_s, job.dir.filePath(u"mem"_s), {u"--slow"_s, u"100"_s});
+    QVERIFY(device.ready());
+    UpdateWindow w(job.path(), loadUpdateJob(job.path()));
+    w.show();
+    QSignalSpy finished(&w, &UpdateWindow::finished);
+    w.start();
+    auto *rows = w.findChild<QTreeWidget *>(u"TV_Operations"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(state(rows, 0), u"sending"_s, 10000);
+    QTest::mouseClick(w.findChild<QPushButton *>(u"Btn_Close"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(w.exitCode(), 8);
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(state(rows, 0), u"stopped"_s);
+    QCOMPARE(state(rows, 1), u"not started"_s);
+}
+
+QTEST_MAIN(TestUpdateWindow)
+#include "tst_updatewindow.moc"
