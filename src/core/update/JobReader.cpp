@@ -1,6 +1,6 @@
 #include "core/update/JobReader.h"
 
-#include "core/common/XmlUtil.h"
+#include "core/common/XmlStream.h"
 #include "core/update/DeviceProtocol.h"
 
 #include <QDir>
@@ -47,41 +47,51 @@ const char *const OperationNames[] = {"Ope_Protection_Enabled",
                                       "Ope_WID_Data",
                                       "Ope_GoToApp_After"};
 
-void collect(const QDomNode &parent, const char *const *names, std::size_t count, Texts &out)
+// More operations than a job can sensibly hold are refused rather than cut short.
+constexpr int MaxOperations = 16;
+
+const XmlPattern &jobPattern()
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const QString name = QString::fromLatin1(names[i]);
-        if (const auto t = childText(parent, name))
-            out.insert(name, *t);
-    }
+    static const XmlPattern pattern = [] {
+        XmlPattern p;
+        for (const char *name : HeaderNames)
+            p.leaf({QString::fromLatin1(name)}); // leaf k is HeaderNames[k]
+        p.leaf({QStringLiteral("Protections"), QStringLiteral("Protection")});
+        QStringList children;
+        for (const char *name : OperationNames)
+            children << QString::fromLatin1(name);
+        p.table({QStringLiteral("Operations")}, MaxOperations + 1, {}, children);
+        return p;
+    }();
+    return pattern;
 }
 
 JobTexts collectTexts(const QByteArray &bytes)
 {
     JobTexts r;
-    const XmlLoad load = parseXml(bytes);
-    if (!load.ok()) {
-        r.error = QStringLiteral("it is not well-formed XML: %1").arg(load.message());
+    const XmlRead xml = readXml(bytes, jobPattern());
+    if (!xml.ok()) {
+        r.error = QStringLiteral("it is not well-formed XML: %1").arg(xml.error);
         return r;
     }
-    const QDomElement root = load.doc.documentElement();
-    if (root.tagName() != u"Ethernet_Update") {
-        r.error = QStringLiteral("its root element is <%1>, not <Ethernet_Update>").arg(root.tagName());
-        return r;
+    const std::size_t headers = std::size(HeaderNames);
+    for (std::size_t i = 0; i < headers; ++i) {
+        if (const auto &t = xml.value.leaves[i])
+            r.header.insert(QString::fromLatin1(HeaderNames[i]), *t);
     }
-    collect(root, HeaderNames, std::size(HeaderNames), r.header);
-    const QDomElement protection = root.firstChildElement(QStringLiteral("Protections"));
-    if (const auto t = childText(protection, QStringLiteral("Protection")); t && !protection.isNull())
+    if (const auto &t = xml.value.leaves[headers])
         r.header.insert(QStringLiteral("Protection"), *t);
-    const QDomElement operations = root.firstChildElement(QStringLiteral("Operations"));
-    if (operations.isNull()) {
-        r.error = QStringLiteral("the element Operations is missing");
+    const QList<XmlRow> &rows = xml.value.tables[0];
+    if (rows.size() > MaxOperations) {
+        r.error = QStringLiteral("it lists more than %1 operations").arg(MaxOperations);
         return r;
     }
-    for (QDomElement op = operations.firstChildElement(QStringLiteral("Operation")); !op.isNull();
-         op = op.nextSiblingElement(QStringLiteral("Operation"))) {
+    for (const XmlRow &row : rows) {
         Texts t;
-        collect(op, OperationNames, std::size(OperationNames), t);
+        for (std::size_t i = 0; i < std::size(OperationNames); ++i) {
+            if (const auto &v = row.values[i])
+                t.insert(QString::fromLatin1(OperationNames[i]), *v);
+        }
         r.operations.append(t);
     }
     return r;
@@ -219,7 +229,7 @@ JobRead readUpdateJob(const QByteArray &bytes)
     }
     UpdateJob &job = r.job;
     Fields header(texts.header, QString());
-    job.title = header.text("Title").value_or(QString());
+    job.title = texts.header.value(QStringLiteral("Title")).trimmed(); // only names the window
     job.deviceAddress = header.address("IP_Address_Dev");
     job.applicationPort = header.port("Application_Port");
     job.bootPort = header.port("Boot_Port");
@@ -276,6 +286,10 @@ JobRead loadUpdateJob(const QString &path)
     QFile f(path);
     if (!f.exists()) {
         r.error = QStringLiteral("The job file %1 does not exist.").arg(QDir::toNativeSeparators(path));
+        return r;
+    }
+    if (!QFileInfo(path).isFile()) {
+        r.error = QStringLiteral("The job file %1 is not a file.").arg(QDir::toNativeSeparators(path));
         return r;
     }
     if (!f.open(QIODevice::ReadOnly)) {

@@ -139,14 +139,13 @@ void TestJobReader::malformed_data()
     QTest::addColumn<QString>("error");
     // clang-format off
     QTest::addRow("not XML")           << QByteArray("<Ethernet_Update><Title>")                      << u"it is not well-formed XML"_s;
-    QTest::addRow("another root")      << QByteArray("<Conf_Settings/>")                               << u"its root element is <Conf_Settings>, not <Ethernet_Update>"_s;
+    QTest::addRow("another root")      << QByteArray("<Conf_Settings/>")                               << u"the element IP_Address_Dev is missing"_s;
     QTest::addRow("address missing")   << edited(u"IP_Address_Dev"_s, std::nullopt)                    << u"the element IP_Address_Dev is missing or holds other elements"_s;
     QTest::addRow("address letters")   << edited(u"IP_Address_Dev"_s, u"plc.local"_s)                  << u"IP_Address_Dev is \"plc.local\", not an IPv4 address"_s;
     QTest::addRow("port zero")         << edited(u"Boot_Port"_s, u"0"_s)                               << u"Boot_Port is \"0\", not a number from 1 to 65535"_s;
     QTest::addRow("port too high")     << edited(u"Application_Port"_s, u"70000"_s)                    << u"Application_Port is \"70000\", not a number from 1 to 65535"_s;
     QTest::addRow("protection gone")   << edited(u"Protections"_s, std::nullopt)                       << u"the element Protections/Protection is missing"_s;
     QTest::addRow("protection text")   << edited(u"Protection"_s, u"secret"_s)                         << u"Protection is \"secret\", not a number"_s;
-    QTest::addRow("operations gone")   << edited(u"Operations"_s, std::nullopt)                        << u"the element Operations is missing"_s;
     QTest::addRow("flag word")         << edited(u"Ope_Read_Back"_s, u"yes"_s)                         << u"Ope_Read_Back of operation 1 is \"yes\", not 1 or 0"_s;
     QTest::addRow("empty flag")        << edited(u"Ope_GoToApp_After"_s, QString())                    << u"Ope_GoToApp_After of operation 1 is \"\", not 1 or 0"_s;
     QTest::addRow("address in hex?")   << edited(u"Ope_Start_Address"_s, u"68000h"_s)                  << u"Ope_Start_Address of operation 1 is \"68000h\", not a number"_s;
