@@ -51,8 +51,11 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     TV_Operations->header()->setStretchLastSection(false);
     TV_Operations->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TV_Operations->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    TV_Operations->setMaximumHeight(TV_Operations->sizeHintForRow(0) * 3 +
-                                    TV_Operations->header()->sizeHint().height() + 8);
+    // Room for every operation (the configurator's jobs have at most two), without a scroll bar.
+    const int rows = int(qBound(2, TV_Operations->topLevelItemCount(), 6));
+    const int rowHeight = qMax(TV_Operations->sizeHintForRow(0), fontMetrics().height() + 4);
+    TV_Operations->setFixedHeight(rows * rowHeight + TV_Operations->header()->sizeHint().height() +
+                                  2 * TV_Operations->frameWidth() + 4);
 
     PB_Progress = new QProgressBar(this);
     PB_Progress->setObjectName(QStringLiteral("PB_Progress"));
