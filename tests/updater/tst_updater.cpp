@@ -4,17 +4,22 @@
 #include "core/shell/ModelIdentity.h"
 #include "core/update/DeviceProtocol.h"
 #include "core/update/UpdaterJob.h"
+#include "core/update/UpdaterLaunch.h"
 #include "updater/DeviceProcess.h"
 
 #include "common/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -219,29 +224,48 @@ void TestUpdater::unknownArgument()
     QCOMPARE(r.code, 1);
 }
 
-// Started without arguments, as the configurator starts it, the updater reads the job beside itself
-// (not in the current folder) and shows its window until the user closes it.
+// The configurator's own Execute: the job written beside the executable, the updater started there
+// without arguments from another folder. It carries out that job and keeps its window open until the
+// user closes it, so the configurator's wait ends by time-out with the updater still running.
 void TestUpdater::launchContract()
 {
     Workspace ws(u"127.14.1.9"_s);
-    QVERIFY(ws.writeJob());
-    const QString program = ws.dir.filePath(u"Ethernet_Update"_s);
-    QVERIFY(QFile::copy(QStringLiteral(TESSARO_UPDATER), program));
+    QVERIFY(QFile::copy(QStringLiteral(TESSARO_UPDATER), updaterProgramPath(ws.dir.path())));
     DeviceProcess device(u"127.14.1.9"_s, ws.dir.filePath(u"mem"_s));
     QVERIFY(device.ready());
-    QTemporaryDir elsewhere;
-    QProcess p;
-    p.setWorkingDirectory(elsewhere.path());
-    p.start(program, {});
-    QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(device.log().contains("go to application"), 30000);
+
+    // Time runs as usual until the device holds both files and is back in its application; then
+    // the wait is over at once.
+    class Clock : public PingClock
+    {
+    public:
+        Clock(DeviceProcess &device, const Workspace &ws) : m_device(device), m_ws(ws) { m_timer.start(); }
+        qint64 nowMs() override { return m_done ? UpdaterWaitMs : m_timer.elapsed(); }
+        void wait10ms() override
+        {
+            QThread::msleep(10);
+            m_done = m_done || (m_device.registers()[u"mode"_s].toString() == u"application"_s &&
+                                m_device.bank(2).mid(0x68000, 26624) == m_ws.image &&
+                                m_device.bank(1).mid(0x8000, m_ws.firmware.size()) == m_ws.firmware);
+        }
+
+    private:
+        DeviceProcess &m_device;
+        const Workspace &m_ws;
+        QElapsedTimer m_timer;
+        bool m_done = false;
+    } clock(device, ws);
+
+    const ExecuteOutcome r = Execute_Update(ws.dir.path(), ws.input, clock, 60000);
+    QVERIFY(r.job.ok());
+    QCOMPARE(r.launch.status, LaunchOutcome::TimedOut);
     QCOMPARE(device.bank(2).mid(0x68000, 26624), ws.image);
     QCOMPARE(device.bank(1).mid(0x8000, ws.firmware.size()), ws.firmware);
-    // The window stays after the job has ended.
-    QTest::qWait(300);
-    QCOMPARE(p.state(), QProcess::Running);
-    p.kill();
-    p.waitForFinished();
+    QVERIFY(device.log().contains("go to application"));
+    // The window stays after the job has ended, until the user closes it.
+    QVERIFY(processRunning(r.launch.pid));
+    ::kill(pid_t(r.launch.pid), SIGTERM);
+    QTRY_VERIFY(!processRunning(r.launch.pid));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)
