@@ -116,6 +116,27 @@ QAction *addShowToggle(QLineEdit *edit, const char *name)
     return a;
 }
 
+// A row label that would run into its row's input control wraps onto a second line, which the row's
+// 34 pixels leave room for (translations are often longer than the English texts).
+void fitLabel(QLabel *label, int room)
+{
+    label->setWordWrap(false);
+    label->adjustSize();
+    if (label->width() <= room)
+        return;
+    label->setWordWrap(true);
+    label->resize(room, label->heightForWidth(room));
+}
+
+// A section expanded shows its contents; collapsed, it is a bar with its expand button.
+void showSection(bool expanded, QToolButton *collapse, QToolButton *expand, const QList<QWidget *> &contents)
+{
+    collapse->setVisible(expanded);
+    expand->setVisible(!expanded);
+    for (QWidget *w : contents)
+        w->setVisible(expanded);
+}
+
 // A list position from the file that the list does not hold shows no entry.
 void selectIndex(QComboBox *c, int index)
 {
@@ -141,7 +162,6 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
     QWidget *snmp = GB_PROFINET;
     L_PROFINET_IP_Add = addLabel(snmp, "L_PROFINET_IP_Add", 16, 24);
     L_PROFINET_Subnet_Mask = addLabel(snmp, "L_PROFINET_Subnet_Mask", 16, 79);
-    CB_EN_GAT = addCheckBox(snmp, "CB_EN_GAT", QRect(16, 134, 97, 17));
     QLineEdit **octets[] = {&E_IP1, &E_IP2, &E_IP3,  &E_IP4,  &E_SM1,  &E_SM2,
                             &E_SM3, &E_SM4, &E_GAT1, &E_GAT2, &E_GAT3, &E_GAT4};
     const char *octetNames[] = {"E_IP1", "E_IP2", "E_IP3",  "E_IP4",  "E_SM1",  "E_SM2",
@@ -149,6 +169,8 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
     const int octetTops[] = {43, 98, 154};
     for (int i = 0; i < 12; ++i) {
         const int row = i / 4, column = i % 4;
+        if (i == 8) // created in its place in the row order, so that Tab reaches it after the mask
+            CB_EN_GAT = addCheckBox(snmp, "CB_EN_GAT", QRect(16, 134, 97, 17));
         *octets[i] = addEdit(snmp, octetNames[i], QRect(kOctetLefts[column], octetTops[row], 60, 21));
         (*octets[i])->installEventFilter(this);
         m_octets << *octets[i];
@@ -223,6 +245,23 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
     connect(Btn_OK, &QToolButton::clicked, this, &TFParGen::Btn_OK_Click);
     connect(Btn_Cancel, &QToolButton::clicked, this, &TFParGen::Btn_Cancel_Click);
 
+    // What a collapse hides besides the rows that come and go with the SNMP selections.
+    const QList<QWidget *> snmpRows{
+        L_PROFI_SNMP_Version,        CB_PROFI_SNMP_Version,   L_PROFI_SNMP_User,
+        E_PROFI_SNMP_User,           L_PROFI_SNMP_Secure_Lev, CB_PROFI_SNMP_Secure_Lev,
+        L_PROFI_SNMP_Auth_Pass,      E_PROFI_SNMP_Auth_Pass,  L_PROFI_SNMP_Auth_Mode,
+        CB_PROFI_SNMP_Auth_Mode,     L_PROFI_SNMP_Priv_Pass,  E_PROFI_SNMP_Priv_Pass,
+        CB_PROFI_SNMP_Priv_Pass_Hex, L_PROFI_SNMP_Priv_Mode,  CB_PROFI_SNMP_Priv_Mode,
+        Btn_PROFINET_Collapse,       Btn_PROFINET_Expande};
+    for (QWidget *w : GB_PROFINET->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!snmpRows.contains(w))
+            m_snmpFixedRows << w;
+    }
+    for (QWidget *w : GB_Modbus_Slave->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != Btn_Modbus_Slave_Collapse && w != Btn_Modbus_Slave_Expande)
+            m_modbusRows << w;
+    }
+
     Set_Lang();
     Move_GroupBoxs();
 }
@@ -231,34 +270,45 @@ void TFParGen::Set_Lang()
 {
     const TextTable &t = m_app.texts;
     setWindowTitle(t[86]);
-    const std::pair<QLabel *, int> labels[] = {
-        {L_SW_Desc, 87},
-        {L_PROFINET_IP_Add, 89},
-        {L_PROFINET_Subnet_Mask, 90},
-        {L_PROFINET_Name_Station, 864},
-        {L_SNMP_PROFINET_Contact, 964},
-        {L_SNMP_PROFINET_Location, 965},
-        {L_PROFI_SNMP_Version, 980},
-        {L_PROFI_SNMP_User, 984},
-        {L_PROFI_SNMP_Secure_Lev, 985},
-        {L_PROFI_SNMP_Auth_Pass, 986},
-        {L_PROFI_SNMP_Auth_Mode, 987},
-        {L_PROFI_SNMP_Priv_Pass, 988},
-        {L_PROFI_SNMP_Priv_Mode, 989},
-        {L_ModSlave_Serial, 121},
-        {L_ModSlave_Baud, 122},
-        {L_ModSlave_Par, 123},
-        {L_ModSlave_IDDev, 124},
+    // Each label with the width it may take: the section's width above a field, else up to its field.
+    constexpr int above = 274 - 16, beforeField = 82 - 16 - 4, beforeSelector = 148 - 16 - 4;
+    constexpr int beforeHex = 64 - 16 - 2;
+    const struct
+    {
+        QLabel *label;
+        int number;
+        int room;
+    } labels[] = {
+        {L_SW_Desc, 87, 312 - 16},
+        {L_PROFINET_IP_Add, 89, above},
+        {L_PROFINET_Subnet_Mask, 90, above},
+        {L_PROFINET_Name_Station, 864, above},
+        {L_SNMP_PROFINET_Contact, 964, beforeField},
+        {L_SNMP_PROFINET_Location, 965, beforeField},
+        {L_PROFI_SNMP_Version, 980, beforeField},
+        {L_PROFI_SNMP_User, 984, beforeField},
+        {L_PROFI_SNMP_Secure_Lev, 985, beforeSelector},
+        {L_PROFI_SNMP_Auth_Pass, 986, beforeField},
+        {L_PROFI_SNMP_Auth_Mode, 987, beforeSelector},
+        {L_PROFI_SNMP_Priv_Pass, 988, beforeHex},
+        {L_PROFI_SNMP_Priv_Mode, 989, beforeSelector},
+        {L_ModSlave_Serial, 121, beforeField},
+        {L_ModSlave_Baud, 122, beforeField},
+        {L_ModSlave_Par, 123, beforeField},
+        {L_ModSlave_IDDev, 124, beforeField},
     };
-    for (const auto &[label, number] : labels) {
+    for (const auto &[label, number, room] : labels) {
         label->setText(t[number]);
-        label->adjustSize();
+        fitLabel(label, room);
     }
     GB_PROFINET->setTitle(t[863]);
     GB_Modbus_Slave->setTitle(t[120]);
     CB_EN_GAT->setText(t[91]);
     CB_PROFI_SNMP_Priv_Pass_Hex->setText(t[1800]);
     CB_ModSlave_SwapBytes->setText(t[1804]);
+    // Check boxes keep their width unless their text needs more, up to the section's inner edge.
+    CB_EN_GAT->resize(qBound(97, CB_EN_GAT->sizeHint().width(), above), 17);
+    CB_ModSlave_SwapBytes->resize(qBound(261, CB_ModSlave_SwapBytes->sizeHint().width(), 280 - 16), 17);
     for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
         b->setToolTip(t[978]);
     for (QToolButton *b : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
@@ -382,22 +432,17 @@ void TFParGen::Move_GroupBoxs()
         const auto &[label, field] = rows[i];
         label->move(16, place.labelTop);
         field->setGeometry(place.field);
-        label->setVisible(place.visible);
-        field->setVisible(place.visible);
+        label->setVisible(place.visible && GB_PROFINET_Visible);
+        field->setVisible(place.visible && GB_PROFINET_Visible);
     }
     CB_PROFI_SNMP_Priv_Pass_Hex->setGeometry(l.hexBox);
-    CB_PROFI_SNMP_Priv_Pass_Hex->setVisible(l.hexShown);
+    CB_PROFI_SNMP_Priv_Pass_Hex->setVisible(l.hexShown && GB_PROFINET_Visible);
     m_privLimit->setMaxLength(l.privMaxLength);
 
     GB_Modbus_Slave->setGeometry(l.modbusSection);
-    // A collapsed section is a bar: the controls of its first row would show through it.
-    L_PROFINET_IP_Add->setVisible(GB_PROFINET_Visible);
-    Btn_PROFINET_Collapse->setVisible(GB_PROFINET_Visible);
-    Btn_PROFINET_Expande->setVisible(!GB_PROFINET_Visible);
-    L_ModSlave_Serial->setVisible(GB_Modbus_Slave_Visible);
-    CB_Serial_Modbus_Slave->setVisible(GB_Modbus_Slave_Visible);
-    Btn_Modbus_Slave_Collapse->setVisible(GB_Modbus_Slave_Visible);
-    Btn_Modbus_Slave_Expande->setVisible(!GB_Modbus_Slave_Visible);
+    // A collapsed section is a bar with its expand button: nothing else in it shows or takes the focus.
+    showSection(GB_PROFINET_Visible, Btn_PROFINET_Collapse, Btn_PROFINET_Expande, m_snmpFixedRows);
+    showSection(GB_Modbus_Slave_Visible, Btn_Modbus_Slave_Collapse, Btn_Modbus_Slave_Expande, m_modbusRows);
 
     Btn_OK->move(68, l.buttonsTop);
     Btn_Cancel->move(192, l.buttonsTop);

@@ -87,7 +87,9 @@ private:
     CommSettings m_loaded; // what the last showing loaded; keeps what the fields do not show
     bool m_loading = false;
     TypedLimit *m_privLimit;
-    QList<QLineEdit *> m_octets; // the twelve octet fields in dot-key order
+    QList<QLineEdit *> m_octets;      // the twelve octet fields in dot-key order
+    QList<QWidget *> m_snmpFixedRows; // the SNMP section's rows above the version row
+    QList<QWidget *> m_modbusRows;
 };
 
 } // namespace tessaro

@@ -104,6 +104,8 @@ private slots:
     void unwritableFileKeepsWindow();
     void indexOutsideListKept();
     void languageSwitch();
+    void labelsClearOfFields_data();
+    void labelsClearOfFields();
     void mainWindowStep2();
 };
 
@@ -296,6 +298,9 @@ void TestParGenEditor::dotKeyMovesToNextOctet()
         QTest::keyClick(w.E_GAT4, Qt::Key_Period);
         QCOMPARE(w.focusWidget(), w.E_GAT4);
         QCOMPARE(w.E_GAT4->text(), QStringLiteral("1"));
+        // Tab follows the rows: from the last mask octet to the gateway box, then its octets.
+        QCOMPARE(w.E_SM4->nextInFocusChain(), w.CB_EN_GAT);
+        QCOMPARE(w.CB_EN_GAT->nextInFocusChain(), w.E_GAT1);
         // Other fields take the dot.
         QTest::keyClicks(w.E_SNMP_PROFINET_Contact, QStringLiteral("a.b"));
         QCOMPARE(w.E_SNMP_PROFINET_Contact->text(), QStringLiteral("a.b"));
@@ -312,12 +317,15 @@ void TestParGenEditor::collapseLastsAcrossShowings()
         QTest::mouseClick(w.Btn_PROFINET_Collapse, Qt::LeftButton);
         QCOMPARE(w.GB_PROFINET->height(), 26);
         QVERIFY(!w.L_PROFINET_IP_Add->isVisible());
+        // Nothing of a collapsed section takes the keyboard focus.
+        QVERIFY(!w.E_IP1->isVisible() && !w.CB_PROFI_SNMP_Version->isVisible());
         QVERIFY(w.Btn_PROFINET_Expande->isVisible() && !w.Btn_PROFINET_Collapse->isVisible());
         QCOMPARE(w.Btn_PROFINET_Expande->toolTip(), QStringLiteral("Expand"));
         QCOMPARE(w.GB_Modbus_Slave->y(), 102);
         QCOMPARE(w.height(), 102 + 226 + 54);
         QTest::mouseClick(w.Btn_Modbus_Slave_Collapse, Qt::LeftButton);
         QVERIFY(!w.CB_Serial_Modbus_Slave->isVisible() && !w.L_ModSlave_Serial->isVisible());
+        QVERIFY(!w.E_ID_Modbus_Slave->isVisible());
         QCOMPARE(w.height(), 102 + 26 + 54);
         // Collapsing is not a change of the settings.
         QVERIFY(!w.Is_Change);
@@ -330,6 +338,8 @@ void TestParGenEditor::collapseLastsAcrossShowings()
         QTest::mouseClick(w.Btn_Modbus_Slave_Expande, Qt::LeftButton);
         QCOMPARE(w.GB_PROFINET->height(), 415);
         QVERIFY(w.L_PROFINET_IP_Add->isVisible() && w.CB_Serial_Modbus_Slave->isVisible());
+        QVERIFY(w.E_IP1->isVisible() && w.E_PROFI_SNMP_User->isVisible() && w.E_ID_Modbus_Slave->isVisible());
+        QVERIFY(!w.E_PROFI_SNMP_Auth_Pass->isVisible());
         QCOMPARE(w.height(), 771);
     });
 }
@@ -579,6 +589,58 @@ void TestParGenEditor::languageSwitch()
     QCOMPARE(w.Btn_PROFINET_Collapse->toolTip(), QStringLiteral("Chiudi"));
     QCOMPARE(w.CB_PROFI_SNMP_Secure_Lev->itemText(2), QStringLiteral("Auth Priv"));
     f.show([](TFParGen &w) { QCOMPARE(w.CB_PROFI_SNMP_Version->currentIndex(), 0); });
+}
+
+void TestParGenEditor::labelsClearOfFields_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addRow("English") << QByteArray();
+    QTest::addRow("long captions") << QByteArray(
+        "STR984 = Benutzerkennung\nSTR987 = Authentifizierungsverfahren\n"
+        "STR988 = Verschl\xC3\xBCsselung\nSTR124 = Slave-Adresse\n"
+        "STR91 = STANDARD-GATEWAY\nSTR1804 = Bytes jedes Registers tauschen\n");
+    const QDir shipped(QStringLiteral(TESSARO_LANG_SOURCE_DIR));
+    for (const QString &file : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        QTest::addRow("%s", qPrintable(file)) << readFile(shipped.filePath(file));
+}
+
+void TestParGenEditor::labelsClearOfFields()
+{
+    QFETCH(QByteArray, language);
+    Fixture f;
+    if (!language.isEmpty()) {
+        QDir(f.app.workspace.languageDir()).mkpath(QStringLiteral("."));
+        QVERIFY(
+            writeFile(QDir(f.app.workspace.languageDir()).filePath(QStringLiteral("Test.lng")), language));
+        QCOMPARE(f.app.setLanguage(QStringLiteral("Test")), QStringLiteral("Test"));
+        f.window->Set_Lang();
+    }
+    CommSettings s;
+    s.securityLevel = 2;
+    s.privMode = 1;
+    QVERIFY(saveParGen(s, f.file()).ok());
+    f.show([](TFParGen &w) {
+        for (QGroupBox *box : {w.GB_PROFINET, w.GB_Modbus_Slave}) {
+            const QList<QWidget *> children =
+                box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget *label : children) {
+                if (!qobject_cast<QLabel *>(label) || !label->isVisible())
+                    continue;
+                QVERIFY2(box->rect().contains(label->geometry()), qPrintable(label->objectName()));
+                for (QWidget *field : children) {
+                    if (field == label || qobject_cast<QLabel *>(field) || !field->isVisible())
+                        continue;
+                    const QRect text = label->geometry();
+                    QVERIFY2(!text.intersects(field->geometry()),
+                             qPrintable(label->objectName() + QStringLiteral(" runs into ") +
+                                        field->objectName()));
+                }
+            }
+        }
+        // The two check boxes with translated texts widen to show them whole.
+        for (QCheckBox *c : {w.CB_EN_GAT, w.CB_ModSlave_SwapBytes})
+            QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
+    });
 }
 
 void TestParGenEditor::mainWindowStep2()
