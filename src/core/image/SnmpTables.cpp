@@ -29,7 +29,7 @@ namespace {
 
 uint16_t low16(const RawRow &row, const char *name, uint16_t fallback, uint16_t missing)
 {
-    const std::optional<QString> value = row.attribute(QString::fromLatin1(name));
+    const std::optional<QString> value = row.attribute(QLatin1StringView(name));
     if (!value)
         return missing;
     return uint16_t(readInt(*value).value_or(fallback));
@@ -39,7 +39,7 @@ SNMPRecord recordOf(const RawRow &row, bool readTable)
 {
     SNMPRecord r;
     putText(r.Community, row.value(QStringLiteral("Community_Name")));
-    auto yes = [&](const char *name) { return isTicked(row.value(QString::fromLatin1(name))); };
+    auto yes = [&](const char *name) { return isTicked(row.value(QLatin1StringView(name))); };
     if (rowIsInt(row))
         r.Flags |= RecordFlag::Int;
     if (readTable) {

@@ -157,9 +157,13 @@ RawRow::RawRow(const QStringList &names, std::vector<std::optional<QString>> val
 
 std::optional<QString> RawRow::attribute(QStringView name) const
 {
-    if (!m_names)
-        return std::nullopt;
-    const qsizetype i = m_names->indexOf(name);
+    const qsizetype i = m_names ? m_names->indexOf(name) : -1;
+    return i >= 0 ? m_values[std::size_t(i)] : std::nullopt;
+}
+
+std::optional<QString> RawRow::attribute(QLatin1StringView name) const
+{
+    const qsizetype i = m_names ? m_names->indexOf(name) : -1;
     return i >= 0 ? m_values[std::size_t(i)] : std::nullopt;
 }
 

@@ -58,8 +58,10 @@ public:
     // By the row type's field number.
     const std::optional<QString> &field(int i) const { return m_values[std::size_t(i)]; }
     std::optional<QString> attribute(QStringView name) const;
+    std::optional<QString> attribute(QLatin1StringView name) const;
     // The attribute's value; empty when it is missing.
     QString value(QStringView name) const { return attribute(name).value_or(QString()); }
+    QString value(QLatin1StringView name) const { return attribute(name).value_or(QString()); }
 
 private:
     const QStringList *m_names = nullptr;
