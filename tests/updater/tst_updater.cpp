@@ -177,6 +177,7 @@ void TestUpdater::failures_data()
     QTest::addRow("silent device")       << QStringList{u"--silent"_s}               << QString()          << 4 << u"does not answer on port 2008 nor on port 2007."_s << false;
     QTest::addRow("wrong protection")    << QStringList{u"--protection"_s, u"0x123"_s} << QString()        << 5 << u"The device refused to unlock with the protection code 0x5A3 at 0x7FF00: wrong protection code."_s << false;
     QTest::addRow("missing firmware")    << QStringList{}                            << u"no firmware"_s   << 3 << u"The file of operation 1 is missing: "_s << false;
+    QTest::addRow("firmware outside")    << QStringList{}                            << u"outside"_s       << 3 << u"The file of operation 1 lies outside the folder of the job ("_s << false;
     QTest::addRow("missing job file")    << QStringList{}                            << u"no job"_s        << 2 << u"does not exist."_s << false;
     QTest::addRow("malformed job file")  << QStringList{}                            << u"not xml"_s       << 2 << u"is malformed: it is not well-formed XML"_s << false;
     QTest::addRow("bank the device lacks") << QStringList{u"--banks"_s, u"1"_s}      << QString()          << 6 << u"Failed while sending bank.bin to bank 2 at 0x68000: the device answered \"bank2/0x68000 lies outside the device's memory\"."_s << true;
@@ -196,6 +197,12 @@ void TestUpdater::failures()
     const QString address = u"127.14.1.%1"_s.arg(20 + row++); // one address per row
     Workspace ws(address, change != u"no firmware");
     QVERIFY(ws.writeJob());
+    QTemporaryDir elsewhere;
+    if (change == u"outside") { // a job that names a file beside no configuration
+        ws.input.masterDir = elsewhere.path();
+        QVERIFY(writeFile(ws.firmwarePath(), ws.firmware));
+        QVERIFY(ws.writeJob());
+    }
     if (change == u"no job")
         QVERIFY(QFile::remove(ws.jobPath()));
     if (change == u"not xml")

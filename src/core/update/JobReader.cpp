@@ -298,6 +298,7 @@ JobRead loadUpdateJob(const QString &path)
         return r;
     }
     r = readUpdateJob(f.read(MaxOperationFileSize));
+    r.job.folder = QFileInfo(path).absolutePath();
     if (!r.ok())
         r.error =
             QStringLiteral("The job file %1 is malformed: %2.").arg(QDir::toNativeSeparators(path), r.error);
@@ -307,6 +308,7 @@ JobRead loadUpdateJob(const QString &path)
 JobFiles readJobFiles(const UpdateJob &job)
 {
     JobFiles r;
+    const QString root = QFileInfo(job.folder).canonicalFilePath();
     for (int i = 0; i < job.operations.size(); ++i) {
         const JobOperation &op = job.operations[i];
         const QString shown = QDir::toNativeSeparators(op.fileName);
@@ -318,6 +320,12 @@ JobFiles readJobFiles(const UpdateJob &job)
         }
         if (!info.isFile()) {
             r.error = QStringLiteral("%1 is not a file: %2").arg(what, shown);
+            return r;
+        }
+        const QString real = info.canonicalFilePath();
+        if (root.isEmpty() || !real.startsWith(root + u'/')) {
+            r.error = QStringLiteral("%1 lies outside the folder of the job (%2): %3")
+                          .arg(what, QDir::toNativeSeparators(job.folder), shown);
             return r;
         }
         if (info.size() == 0 || info.size() > MaxOperationFileSize) {

@@ -37,6 +37,9 @@ struct JobOperation
 struct UpdateJob
 {
     QString title;
+    // The folder of the job file: every file the job names must lie inside it (the configurator's
+    // jobs name files in MASTER and PROJECTS beside the job), so a job cannot send any other file.
+    QString folder;
     QString deviceAddress; // dotted IPv4, blanks around the numbers removed
     quint16 applicationPort = 0;
     quint16 bootPort = 0;
@@ -61,11 +64,12 @@ JobRead loadUpdateJob(const QString &path);
 // its plain form, or an empty text when it is not one.
 QString normaliseIpv4(const QString &text);
 
-// The bytes of every file the job names, read before anything is sent, in operation order.
+// The bytes of every file the job names, read before anything is sent, in operation order. A file
+// whose real path (links resolved) lies outside the job's folder is refused.
 struct JobFiles
 {
     QList<QByteArray> contents;
-    QString error; // the first file that is missing, unreadable, empty or too large
+    QString error; // the first file that is missing, outside the folder, unreadable, empty or too large
     bool ok() const { return error.isEmpty(); }
 };
 inline constexpr qint64 MaxOperationFileSize = 16 * 1024 * 1024;

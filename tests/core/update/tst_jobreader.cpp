@@ -6,6 +6,7 @@
 #include "common/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -199,6 +200,7 @@ void TestJobReader::files_data()
     QTest::addRow("firmware missing") << u"no firmware"_s     << u"The file of operation 1 is missing: "_s;
     QTest::addRow("image empty")      << u"empty image"_s     << u"The file of operation 2 is empty: "_s;
     QTest::addRow("image a folder")   << u"folder image"_s    << u"The file of operation 2 is not a file: "_s;
+    QTest::addRow("firmware a link out") << u"link out"_s     << u"The file of operation 1 lies outside the folder of the job ("_s;
     // clang-format on
 }
 
@@ -212,22 +214,28 @@ void TestJobReader::files()
     in.configFolder = dir.filePath(u"PROJECTS/Plant"_s);
     QVERIFY(QDir().mkpath(in.masterDir) && QDir().mkpath(in.configFolder + u"/bin"_s));
     const QString firmware = joinPath(in.masterDir, u"SimGX9137.sim"_s);
-    if (change != u"no firmware")
+    QTemporaryDir elsewhere;
+    if (change == u"link out") {
+        QVERIFY(writeFile(elsewhere.filePath(u"firmware"_s), QByteArray(1000, 'f')));
+        QVERIFY(QFile::link(elsewhere.filePath(u"firmware"_s), firmware));
+    } else if (change != u"no firmware") {
         QVERIFY(writeFile(firmware, QByteArray(1000, 'f')));
+    }
     if (change == u"folder image")
         QVERIFY(QDir().mkpath(bankFilePath(in.configFolder)));
     else
         QVERIFY(writeFile(bankFilePath(in.configFolder),
                           change == u"empty image" ? QByteArray() : QByteArray(26624, 'c')));
-    const JobRead r = readUpdateJob(Compile_XML_Parameter(in));
+    JobRead r = readUpdateJob(Compile_XML_Parameter(in));
     QVERIFY(r.ok());
+    r.job.folder = dir.path();
     const JobFiles f = readJobFiles(r.job);
     QVERIFY2(f.error.startsWith(error), qPrintable(f.error));
     if (error.isEmpty()) {
         QCOMPARE(f.contents, (QList<QByteArray>{QByteArray(1000, 'f'), QByteArray(26624, 'c')}));
     } else {
         QVERIFY(f.error.endsWith(
-            QDir::toNativeSeparators(change == u"no firmware" ? firmware : bankFilePath(in.configFolder))));
+            QDir::toNativeSeparators(change.contains(u"image") ? bankFilePath(in.configFolder) : firmware)));
     }
 }
 
