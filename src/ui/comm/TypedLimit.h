@@ -20,10 +20,14 @@ public:
 
     State validate(QString &input, int &pos) const override;
 
+    // Puts a text into the edit exactly as it is (a value loaded from a file), past any TypedLimit.
+    static void setTextAsIs(QLineEdit *edit, const QString &text);
+
 private:
     int m_max;
     bool m_lowerCase;
     QString m_last; // the edit's text before the change being validated
+    bool m_asIs = false;
 };
 
 } // namespace tessaro

@@ -360,17 +360,17 @@ void TFParGen::showSettings(const CommSettings &s)
     m_loaded = s;
     const std::array<QString, 4> *groups[] = {&s.ip, &s.subnetMask, &s.gateway};
     for (int i = 0; i < 12; ++i)
-        m_octets[i]->setText((*groups[i / 4])[std::size_t(i % 4)]);
+        TypedLimit::setTextAsIs(m_octets[i], (*groups[i / 4])[std::size_t(i % 4)]);
     CB_EN_GAT->setChecked(s.gatewayEnabled);
-    E_Profinet_Name_Station->setText(s.nameOfStation);
-    E_SNMP_PROFINET_Contact->setText(s.contact);
-    E_SNMP_PROFINET_Location->setText(s.location);
+    TypedLimit::setTextAsIs(E_Profinet_Name_Station, s.nameOfStation);
+    TypedLimit::setTextAsIs(E_SNMP_PROFINET_Contact, s.contact);
+    TypedLimit::setTextAsIs(E_SNMP_PROFINET_Location, s.location);
     selectIndex(CB_PROFI_SNMP_Version, s.snmpVersion - 1);
-    E_PROFI_SNMP_User->setText(s.v3User);
+    TypedLimit::setTextAsIs(E_PROFI_SNMP_User, s.v3User);
     selectIndex(CB_PROFI_SNMP_Secure_Lev, s.securityLevel);
-    E_PROFI_SNMP_Auth_Pass->setText(s.authPass);
+    TypedLimit::setTextAsIs(E_PROFI_SNMP_Auth_Pass, s.authPass);
     selectIndex(CB_PROFI_SNMP_Auth_Mode, s.authMode);
-    E_PROFI_SNMP_Priv_Pass->setText(s.privPass);
+    TypedLimit::setTextAsIs(E_PROFI_SNMP_Priv_Pass, s.privPass);
     selectIndex(CB_PROFI_SNMP_Priv_Mode, s.privMode);
     CB_PROFI_SNMP_Priv_Pass_Hex->setChecked(s.privHex);
     // Secrets start hidden at every showing.
@@ -379,7 +379,7 @@ void TFParGen::showSettings(const CommSettings &s)
     selectIndex(CB_Serial_Modbus_Slave, s.serial);
     selectIndex(CB_Baud_Modbus_Slave, s.baudRate);
     selectIndex(CB_Par_Modbus_Slave, s.parity);
-    E_ID_Modbus_Slave->setText(s.modbusId);
+    TypedLimit::setTextAsIs(E_ID_Modbus_Slave, s.modbusId);
     CB_ModSlave_SwapBytes->setChecked(s.swapBytes);
     m_loading = false;
 }

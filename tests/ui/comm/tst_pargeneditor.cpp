@@ -445,6 +445,18 @@ void TestParGenEditor::inputLimits()
         auto *edit = w.findChild<QLineEdit *>(field);
         retype(edit, typed);
         QCOMPARE(edit->text(), shown);
+        // A paste is cut to what fits, as typing would have been.
+        edit->clear();
+        edit->insert(typed);
+        QCOMPARE(edit->text(), shown);
+        if (shown == typed)
+            return;
+        // At the limit, a selection can still be replaced.
+        edit->setSelection(1, 2);
+        edit->insert(QStringLiteral("WXYZ"));
+        QCOMPARE(edit->text().size(), shown.size());
+        QCOMPARE(edit->text().mid(1, 2),
+                 field == u"E_Profinet_Name_Station" ? QStringLiteral("wx") : QStringLiteral("WX"));
     });
 }
 
@@ -467,6 +479,15 @@ void TestParGenEditor::longTextFromFileNotCut()
         QCOMPARE(w.E_Profinet_Name_Station->text(), QStringLiteral("A-Name-Longer-Than-Fiftee"));
         QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
         QCOMPARE(f.desktop.errors, QStringList{f.app.texts[1803]});
+    });
+    // A short name with capitals is shown as stored too; only what the user types is lower-cased.
+    s.nameOfStation = QStringLiteral("Plant-A");
+    s.privPass.clear();
+    QVERIFY(saveParGen(s, f.file()).ok());
+    f.show([](TFParGen &w) {
+        QCOMPARE(w.E_Profinet_Name_Station->text(), QStringLiteral("Plant-A"));
+        QTest::keyClicks(w.E_Profinet_Name_Station, QStringLiteral("B"));
+        QCOMPARE(w.E_Profinet_Name_Station->text(), QStringLiteral("Plant-Ab"));
     });
 }
 
