@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -23,6 +24,7 @@ private slots:
     void curlRefused_data();
     void curlRefused();
     void tftpHpaRoundTrip();
+    void repeatedPackets();
 
 private:
     static int run(const QString &program, const QStringList &args, const QString &dir);
@@ -62,10 +64,10 @@ void TestDeviceTftp::curlRoundTrip_data()
     QTest::addColumn<QString>("blockSize");
     QTest::addColumn<QString>("region");
     // clang-format off
-    QTest::addRow("image, default block size")      << u"127.14.2.1"_s << 26624  << QString()  << u"bank2/0x68000"_s;
-    QTest::addRow("firmware, 1468-byte blocks")     << u"127.14.2.2"_s << 262144 << u"1468"_s  << u"bank1/0x8000"_s;
-    QTest::addRow("whole blocks: empty last block") << u"127.14.2.3"_s << 2048   << u"512"_s   << u"bank3/0"_s;
-    QTest::addRow("one byte, large blocks")         << u"127.14.2.4"_s << 1      << u"8192"_s  << u"mem0/bank4/4096"_s;
+    QTest::addRow("image, default block size")      << testAddress(u"2.1"_s) << 26624  << QString()  << u"bank2/0x68000"_s;
+    QTest::addRow("firmware, 1468-byte blocks")     << testAddress(u"2.2"_s) << 262144 << u"1468"_s  << u"bank1/0x8000"_s;
+    QTest::addRow("whole blocks: empty last block") << testAddress(u"2.3"_s) << 2048   << u"512"_s   << u"bank3/0"_s;
+    QTest::addRow("one byte, large blocks")         << testAddress(u"2.4"_s) << 1      << u"8192"_s  << u"mem0/bank4/4096"_s;
     // clang-format on
 }
 
@@ -121,10 +123,10 @@ void TestDeviceTftp::curlRefused()
     QFETCH(QString, region);
     QFETCH(int, curlExit);
     QTemporaryDir dir;
-    DeviceProcess device(u"127.14.2.5"_s, dir.filePath(u"mem"_s), deviceOptions);
+    DeviceProcess device(testAddress(u"2.5"_s), dir.filePath(u"mem"_s), deviceOptions);
     QVERIFY(device.ready());
     QVERIFY(writeFile(dir.filePath(u"out.bin"_s), randomBytes(100)));
-    const QString url = u"tftp://127.14.2.5:2008/%1"_s.arg(region);
+    const QString url = u"tftp://%1:2008/%2"_s.arg(testAddress(u"2.5"_s), region);
     const QStringList args = write ? QStringList{u"-sS"_s, u"-T"_s, u"out.bin"_s, url}
                                    : QStringList{u"-sS"_s, u"-o"_s, u"in.bin"_s, url};
     QCOMPARE(run(u"curl"_s, args, dir.path()), curlExit);
@@ -136,22 +138,79 @@ void TestDeviceTftp::tftpHpaRoundTrip()
     if (QStandardPaths::findExecutable(u"tftp"_s).isEmpty())
         QSKIP("tftp-hpa is not installed (scripts/install-deps.sh --test installs it)");
     QTemporaryDir dir;
-    DeviceProcess device(u"127.14.2.6"_s, dir.filePath(u"mem"_s), {u"--unlocked"_s});
+    DeviceProcess device(testAddress(u"2.6"_s), dir.filePath(u"mem"_s), {u"--unlocked"_s});
     QVERIFY(device.ready());
     const QByteArray data = randomBytes(5000);
     QVERIFY(writeFile(dir.filePath(u"out.bin"_s), data));
     QCOMPARE(run(u"tftp"_s,
-                 {u"-m"_s, u"binary"_s, u"127.14.2.6"_s, u"2008"_s, u"-c"_s, u"put"_s, u"out.bin"_s,
+                 {u"-m"_s, u"binary"_s, testAddress(u"2.6"_s), u"2008"_s, u"-c"_s, u"put"_s, u"out.bin"_s,
                   u"bank2/0x68000"_s},
                  dir.path()),
              0);
     QCOMPARE(device.bank(2).mid(0x68000, data.size()), data);
     QCOMPARE(run(u"tftp"_s,
-                 {u"-m"_s, u"binary"_s, u"127.14.2.6"_s, u"2008"_s, u"-c"_s, u"get"_s,
+                 {u"-m"_s, u"binary"_s, testAddress(u"2.6"_s), u"2008"_s, u"-c"_s, u"get"_s,
                   u"bank2/0x68000/5000"_s, u"in.bin"_s},
                  dir.path()),
              0);
     QCOMPARE(readFile(dir.filePath(u"in.bin"_s)), data);
+}
+
+namespace {
+
+QByteArray packet(quint16 op, quint16 block, const QByteArray &data = {})
+{
+    QByteArray p;
+    p.append(char(op >> 8)).append(char(op & 0xFF)).append(char(block >> 8)).append(char(block & 0xFF));
+    return p + data;
+}
+
+// The next datagram within a second, with the port it came from.
+QByteArray receive(QUdpSocket &s, quint16 *from = nullptr)
+{
+    if (!s.hasPendingDatagrams() && !s.waitForReadyRead(1000))
+        return {};
+    QByteArray b(qsizetype(s.pendingDatagramSize()), Qt::Uninitialized);
+    quint16 port = 0;
+    b.truncate(s.readDatagram(b.data(), b.size(), nullptr, &port));
+    if (from)
+        *from = port;
+    return b;
+}
+
+} // namespace
+
+// A client whose acknowledgement is lost sends its block again: the device acknowledges it again
+// without storing it twice; a repeated acknowledgement never makes the device send a block twice.
+void TestDeviceTftp::repeatedPackets()
+{
+    QTemporaryDir dir;
+    DeviceProcess device(testAddress(u"2.7"_s), dir.filePath(u"mem"_s), {u"--unlocked"_s});
+    QVERIFY(device.ready());
+    const QHostAddress address(testAddress(u"2.7"_s));
+    QUdpSocket s;
+    QVERIFY(s.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    const QByteArray first = randomBytes(512), last = randomBytes(100);
+
+    s.writeDatagram(QByteArray("\0\2bank3/0x100\0octet\0", 20), address, 2008);
+    quint16 tid = 0;
+    QCOMPARE(receive(s, &tid), packet(4, 0));
+    QVERIFY(tid != 2008); // the transfer runs from its own port
+    s.writeDatagram(packet(3, 1, first), address, tid);
+    QCOMPARE(receive(s), packet(4, 1));
+    s.writeDatagram(packet(3, 1, first), address, tid);
+    QCOMPARE(receive(s), packet(4, 1));
+    s.writeDatagram(packet(3, 2, last), address, tid);
+    QCOMPARE(receive(s), packet(4, 2));
+    QTRY_COMPARE(device.bank(3).mid(0x100, 700), first + last + QByteArray(88, char(0xFF)));
+
+    s.writeDatagram(QByteArray("\0\1bank3/0x100/612\0octet\0", 24), address, 2008);
+    QCOMPARE(receive(s, &tid), packet(3, 1, first));
+    s.writeDatagram(packet(4, 1), address, tid);
+    s.writeDatagram(packet(4, 1), address, tid);
+    QCOMPARE(receive(s), packet(3, 2, last));
+    s.writeDatagram(packet(4, 2), address, tid);
+    QVERIFY(!s.waitForReadyRead(300)); // no second block 2, nothing after the last
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTftp)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -9,6 +10,15 @@
 #include <QStringList>
 
 namespace tessaro::test {
+
+// A loopback address for one device of one test program: "2.5" gives 127.N.2.5. The first part names
+// the test program, so programs never share an address when CTest runs them side by side; N follows
+// the process id, so that runs from other checkouts on the same machine seldom meet either.
+inline QString testAddress(const QString &programAndCase)
+{
+    static const int n = 20 + int(QCoreApplication::applicationPid() % 200);
+    return QStringLiteral("127.%1.%2").arg(n).arg(programAndCase);
+}
 
 // A tessaro-device process on its own loopback address, for as long as the object lives. Each test
 // program uses its own 127.x.y.z addresses, so that tests run side by side on the same ports.

@@ -109,10 +109,10 @@ void TestUpdater::endToEnd_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("result");
     // clang-format off
-    QTest::addRow("firmware then configuration") << true  << true  << true  << true  << u"127.14.1.1"_s << u"All 2 operations are done and verified by read-back."_s;
-    QTest::addRow("firmware alone, no read-back") << true << false << false << true  << u"127.14.1.2"_s << u"The operation is done (no read-back was asked for)."_s;
-    QTest::addRow("configuration alone")         << false << true  << true  << true  << u"127.14.1.3"_s << u"The operation is done and verified by read-back."_s;
-    QTest::addRow("no operation")                << false << true  << false << true  << u"127.14.1.4"_s << u"The job lists no operation: nothing was sent to the device."_s;
+    QTest::addRow("firmware then configuration") << true  << true  << true  << true  << testAddress(u"1.1"_s) << u"All 2 operations are done and verified by read-back."_s;
+    QTest::addRow("firmware alone, no read-back") << true << false << false << true  << testAddress(u"1.2"_s) << u"The operation is done (no read-back was asked for)."_s;
+    QTest::addRow("configuration alone")         << false << true  << true  << true  << testAddress(u"1.3"_s) << u"The operation is done and verified by read-back."_s;
+    QTest::addRow("no operation")                << false << true  << false << true  << testAddress(u"1.4"_s) << u"The job lists no operation: nothing was sent to the device."_s;
     // clang-format on
 }
 
@@ -194,7 +194,7 @@ void TestUpdater::failures()
     QFETCH(QString, message);
     QFETCH(bool, sent);
     static int row = 0;
-    const QString address = u"127.14.1.%1"_s.arg(20 + row++); // one address per row
+    const QString address = testAddress(u"1.%1"_s.arg(20 + row++)); // one address per row
     Workspace ws(address, change != u"no firmware");
     QVERIFY(ws.writeJob());
     QTemporaryDir elsewhere;
@@ -236,9 +236,9 @@ void TestUpdater::unknownArgument()
 // user closes it, so the configurator's wait ends by time-out with the updater still running.
 void TestUpdater::launchContract()
 {
-    Workspace ws(u"127.14.1.9"_s);
+    Workspace ws(testAddress(u"1.9"_s));
     QVERIFY(QFile::copy(QStringLiteral(TESSARO_UPDATER), updaterProgramPath(ws.dir.path())));
-    DeviceProcess device(u"127.14.1.9"_s, ws.dir.filePath(u"mem"_s));
+    DeviceProcess device(testAddress(u"1.9"_s), ws.dir.filePath(u"mem"_s));
     QVERIFY(device.ready());
 
     // Time runs as usual until the device holds both files and is back in its application; then

@@ -65,13 +65,13 @@ QString state(const QTreeWidget *rows, int row)
 
 void TestUpdateWindow::carriesOutTheJob()
 {
-    Job job(u"127.14.3.1"_s);
-    DeviceProcess device(u"127.14.3.1"_s, job.dir.filePath(u"mem"_s));
+    Job job(testAddress(u"3.1"_s));
+    DeviceProcess device(testAddress(u"3.1"_s), job.dir.filePath(u"mem"_s));
     QVERIFY(device.ready());
     UpdateWindow w(job.path(), loadUpdateJob(job.path()));
     w.show();
     QCOMPARE(w.windowTitle(), u"Velmora - CX9137 Ethernet Update"_s);
-    QCOMPARE(w.findChild<QLabel *>(u"L_Device"_s)->text(), u"Device 127.14.3.1"_s);
+    QCOMPARE(w.findChild<QLabel *>(u"L_Device"_s)->text(), u"Device "_s + testAddress(u"3.1"_s));
     auto *rows = w.findChild<QTreeWidget *>(u"TV_Operations"_s);
     QCOMPARE(rows->topLevelItemCount(), 2);
     QVERIFY(rows->topLevelItem(0)->text(1).endsWith(u"SimGX9137.sim"_s));
@@ -119,8 +119,8 @@ void TestUpdateWindow::jobFileMissing()
 
 void TestUpdateWindow::closingStopsTheJob()
 {
-    Job job(u"127.14.3.2"_s);
-    DeviceProcess device(u"127.14.3.2"_s, job.dir.filePath(u"mem"_s), {u"--slow"_s, u"100"_s});
+    Job job(testAddress(u"3.2"_s));
+    DeviceProcess device(testAddress(u"3.2"_s), job.dir.filePath(u"mem"_s), {u"--slow"_s, u"100"_s});
     QVERIFY(device.ready());
     UpdateWindow w(job.path(), loadUpdateJob(job.path()));
     w.show();
