@@ -35,11 +35,6 @@ QList<MibEntry> enabledEntries(const QList<RawRow> &rows, const QString &table, 
     return entries;
 }
 
-QString syntax(const MibEntry &e)
-{
-    return e.isInt ? QStringLiteral("INTEGER") : QStringLiteral("OCTET STRING");
-}
-
 QString quoted(const QString &text)
 {
     return u'"' + text + u'"';
@@ -48,9 +43,24 @@ QString quoted(const QString &text)
 QString entryLine(const QString &name, const QString &kind, const QString &access, const MibEntry &e,
                   const QString &parent, int n)
 {
-    return name + u' ' + kind + QStringLiteral(" SYNTAX ") + syntax(e) + QStringLiteral(" MAX-ACCESS ") +
-           access + QStringLiteral(" STATUS current DESCRIPTION ") + quoted(e.description) +
-           QStringLiteral(" ::= { %1 %2 }").arg(parent).arg(n);
+    // Built in one buffer: a full table makes 768 of these lines.
+    QString line;
+    line.reserve(160);
+    line += name;
+    line += u' ';
+    line += kind;
+    line += QLatin1StringView(" SYNTAX ");
+    line += e.isInt ? QLatin1StringView("INTEGER") : QLatin1StringView("OCTET STRING");
+    line += QLatin1StringView(" MAX-ACCESS ");
+    line += access;
+    line += QLatin1StringView(" STATUS current DESCRIPTION \"");
+    line += e.description;
+    line += QLatin1StringView("\" ::= { ");
+    line += parent;
+    line += u' ';
+    line += QString::number(n);
+    line += QLatin1StringView(" }");
+    return line;
 }
 
 } // namespace
