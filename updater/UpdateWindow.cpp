@@ -66,7 +66,7 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     M_Log = new QPlainTextEdit(this);
     M_Log->setObjectName(QStringLiteral("M_Log"));
     M_Log->setReadOnly(true);
-    M_Log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    M_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth); // long paths and messages stay readable
 
     L_Result = new QLabel(this);
     L_Result->setObjectName(QStringLiteral("L_Result"));
