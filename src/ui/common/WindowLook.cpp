@@ -174,6 +174,30 @@ QIcon pictureIcon(Picture picture, int size)
         p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("V"));
         break;
     }
+    case Picture::DeleteRow:
+    case Picture::InsertRow: {
+        // Three table rows with a red minus or a green plus.
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 3; ++i)
+            p.drawRect(QRectF(s * 0.08, s * (0.15 + i * 0.22), s * 0.55, s * 0.18));
+        const bool insert = picture == Picture::InsertRow;
+        p.setPen(QPen(insert ? green : red, s / 7, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.62, s * 0.72), QPointF(s * 0.92, s * 0.72));
+        if (insert)
+            p.drawLine(QPointF(s * 0.77, s * 0.57), QPointF(s * 0.77, s * 0.87));
+        break;
+    }
+    case Picture::CopyRow:
+        drawPage(p, QRectF(s * 0.1, s * 0.08, s * 0.5, s * 0.62), Qt::white);
+        drawPage(p, QRectF(s * 0.4, s * 0.3, s * 0.5, s * 0.62), QColor(220, 235, 250));
+        break;
+    case Picture::PasteRow:
+        p.setBrush(amber);
+        p.drawRoundedRect(QRectF(s * 0.15, s * 0.12, s * 0.6, s * 0.78), s * 0.06, s * 0.06);
+        p.setBrush(QColor(90, 90, 90));
+        p.drawRect(QRectF(s * 0.32, s * 0.06, s * 0.26, s * 0.12));
+        drawPage(p, QRectF(s * 0.42, s * 0.38, s * 0.48, s * 0.56), Qt::white);
+        break;
     }
     return QIcon(pix);
 }

@@ -49,7 +49,11 @@ enum class Picture {
     Close,
     Ok,
     Cancel,
-    Logo
+    Logo,
+    DeleteRow,
+    InsertRow,
+    CopyRow,
+    PasteRow
 };
 QIcon pictureIcon(Picture picture, int size);
 

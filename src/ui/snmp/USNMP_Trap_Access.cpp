@@ -71,14 +71,10 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(AppState &app, Desktop &desktop, QWidget 
     addButtonBand();
     Btn_OK = addBandButton("Btn_OK", Picture::Ok, 16);
     Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 134);
-    int x = 252;
-    for (auto [button, name] :
-         {std::pair{&Btn_DelRow, "Btn_DelRow"}, std::pair{&Btn_InsRow, "Btn_InsRow"},
-          std::pair{&Btn_CopyRow, "Btn_CopyRow"}, std::pair{&Btn_PasteRow, "Btn_PasteRow"}}) {
-        *button = addButton(P_Button, name, x, 6, 110, 28);
-        (*button)->setAutoDefault(false);
-        x += 118;
-    }
+    Btn_DelRow = addBandButton("Btn_DelRow", Picture::DeleteRow, 252);
+    Btn_InsRow = addBandButton("Btn_InsRow", Picture::InsertRow, 370);
+    Btn_CopyRow = addBandButton("Btn_CopyRow", Picture::CopyRow, 488);
+    Btn_PasteRow = addBandButton("Btn_PasteRow", Picture::PasteRow, 606);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

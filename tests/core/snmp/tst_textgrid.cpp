@@ -18,6 +18,8 @@ private slots:
     void nameChars();
     void strToIp_data();
     void strToIp();
+    void enterNext_data();
+    void enterNext();
 };
 
 namespace {
@@ -171,6 +173,35 @@ void TestTextGrid::strToIp()
     QCOMPARE(u"%1.%2.%3.%4"_s.arg(ip.octets[0]).arg(ip.octets[1]).arg(ip.octets[2]).arg(ip.octets[3]),
              octets);
     QCOMPARE(ip.failed, failed);
+}
+
+void TestTextGrid::enterNext_data()
+{
+    // The sample's columns: N, On, Name, Conv (hidden), Note; rows 1..3.
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("toCol"); // 0: nothing moves
+    QTest::addColumn<int>("toRow");
+    // clang-format off
+    QTest::addRow("next column")               << 1 << 1 << 2 << 1;
+    QTest::addRow("over the hidden column")    << 2 << 2 << 4 << 2;
+    QTest::addRow("last column, next row")     << 4 << 2 << 1 << 3;
+    QTest::addRow("last cell wraps to row 1")  << 4 << 3 << 1 << 1;
+    QTest::addRow("header row stays")          << 2 << 0 << 0 << 0;
+    QTest::addRow("number column stays")       << 0 << 2 << 0 << 0;
+    // clang-format on
+}
+
+void TestTextGrid::enterNext()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, toCol);
+    QFETCH(int, toRow);
+    const std::optional<GridCell> next = nextEnterCell(sample(), col, row);
+    QCOMPARE(next.has_value(), toCol != 0);
+    if (next)
+        QCOMPARE(*next, (GridCell{toCol, toRow}));
 }
 
 QTEST_APPLESS_MAIN(TestTextGrid)

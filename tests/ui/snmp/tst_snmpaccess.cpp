@@ -52,33 +52,33 @@ enum ReadCol {
 Attrs readRow(const QString &desc, const Attrs &changes = {})
 {
     Attrs r{{u"Enable"_s, u"Y"_s},
-             {u"Community_Name"_s, u"Public"_s},
-             {u"Type"_s, u"Int"_s},
-             {u"On_Change"_s, u"N"_s},
-             {u"On_Command"_s, u"N"_s},
-             {u"On_Timer"_s, u"N"_s},
-             {u"Time"_s, u""_s},
-             {u"Position"_s, u"4"_s},
-             {u"Bit"_s, u"0"_s},
-             {u"NumBits"_s, u"16"_s},
-             {u"Description"_s, desc},
-             {u"IP_Address"_s, u"192.168.1.125"_s},
-             {u"Conversion"_s, u"Float"_s},
-             {u"Mnemonic"_s, u"note "_s + desc}};
+            {u"Community_Name"_s, u"Public"_s},
+            {u"Type"_s, u"Int"_s},
+            {u"On_Change"_s, u"N"_s},
+            {u"On_Command"_s, u"N"_s},
+            {u"On_Timer"_s, u"N"_s},
+            {u"Time"_s, u""_s},
+            {u"Position"_s, u"4"_s},
+            {u"Bit"_s, u"0"_s},
+            {u"NumBits"_s, u"16"_s},
+            {u"Description"_s, desc},
+            {u"IP_Address"_s, u"192.168.1.125"_s},
+            {u"Conversion"_s, u"Float"_s},
+            {u"Mnemonic"_s, u"note "_s + desc}};
     r.insert(changes);
     return r;
 }
 Attrs writeRow(const QString &desc, const Attrs &changes = {})
 {
     Attrs r{{u"Enable"_s, u"Y"_s},
-             {u"Community_Name"_s, u"Private"_s},
-             {u"Type"_s, u"Int"_s},
-             {u"Position"_s, u"8"_s},
-             {u"Bit"_s, u"0"_s},
-             {u"NumBits"_s, u"8"_s},
-             {u"Description"_s, desc},
-             {u"Conversion"_s, u"Int * 10"_s},
-             {u"Mnemonic"_s, u"w "_s + desc}};
+            {u"Community_Name"_s, u"Private"_s},
+            {u"Type"_s, u"Int"_s},
+            {u"Position"_s, u"8"_s},
+            {u"Bit"_s, u"0"_s},
+            {u"NumBits"_s, u"8"_s},
+            {u"Description"_s, desc},
+            {u"Conversion"_s, u"Int * 10"_s},
+            {u"Mnemonic"_s, u"w "_s + desc}};
     r.insert(changes);
     return r;
 }
@@ -665,18 +665,19 @@ void TestSnmpAccess::mibStep_data()
     QTest::addColumn<QString>("chosen"); // empty: cancelled
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QList<bool>>("answers");
-    QTest::addColumn<bool>("brokenTable");
+    QTest::addColumn<int>("table"); // 0 a good table, 1 not well-formed, 2 a description that breaks the MIB
     QTest::addColumn<bool>("written");
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("errors");
     // clang-format off
-    QTest::addRow("cancel")                  << QString()       << false << QList<bool>{}      << false << false << 0 << 0;
-    QTest::addRow("new file")                << u"out.mib"_s    << false << QList<bool>{}      << false << true  << 0 << 0;
-    QTest::addRow("default extension")       << u"out"_s        << false << QList<bool>{}      << false << true  << 0 << 0;
-    QTest::addRow("existing, No")            << u"out.mib"_s    << true  << QList<bool>{false} << false << false << 1 << 0;
-    QTest::addRow("existing, Yes")           << u"out.mib"_s    << true  << QList<bool>{true}  << false << true  << 1 << 0;
-    QTest::addRow("table not well-formed")   << u"out.mib"_s    << false << QList<bool>{}      << true  << false << 0 << 1;
-    QTest::addRow("folder missing")          << u"gone/out.mib"_s << false << QList<bool>{}    << false << false << 0 << 1;
+    QTest::addRow("cancel")                     << QString()         << false << QList<bool>{}      << 0 << false << 0 << 0;
+    QTest::addRow("new file")                   << u"out.mib"_s      << false << QList<bool>{}      << 0 << true  << 0 << 0;
+    QTest::addRow("default extension")          << u"out"_s          << false << QList<bool>{}      << 0 << true  << 0 << 0;
+    QTest::addRow("existing, No")               << u"out.mib"_s      << true  << QList<bool>{false} << 0 << false << 1 << 0;
+    QTest::addRow("existing, Yes")              << u"out.mib"_s      << true  << QList<bool>{true}  << 0 << true  << 1 << 0;
+    QTest::addRow("table not well-formed")      << u"out.mib"_s      << false << QList<bool>{}      << 1 << false << 0 << 1;
+    QTest::addRow("description breaks the MIB") << u"out.mib"_s      << false << QList<bool>{}      << 2 << false << 0 << 1;
+    QTest::addRow("folder missing")             << u"gone/out.mib"_s << false << QList<bool>{}      << 0 << false << 0 << 1;
     // clang-format on
 }
 
@@ -685,14 +686,19 @@ void TestSnmpAccess::mibStep()
     QFETCH(QString, chosen);
     QFETCH(bool, exists);
     QFETCH(QList<bool>, answers);
-    QFETCH(bool, brokenTable);
+    QFETCH(int, table);
     QFETCH(bool, written);
     QFETCH(int, questions);
     QFETCH(int, errors);
     Fixture f;
     const QList<Attrs> read{readRow(u"alpha1"_s), readRow(u"beta1"_s, {{u"Enable"_s, u"N"_s}}),
-                             readRow(u"gamma1"_s, {{u"Type"_s, u"String"_s}})};
-    QVERIFY(brokenTable ? writeFile(f.file(), "<SNMP_Trap><row") : f.writeTrap(read, {writeRow(u""_s)}));
+                            readRow(u"gamma1"_s, {{u"Type"_s, u"String"_s}})};
+    if (table == 1)
+        QVERIFY(writeFile(f.file(), "<SNMP_Trap><row"));
+    else if (table == 2) // a hand-edited file: the quote would end the DESCRIPTION text early
+        QVERIFY(f.writeTrap({readRow(u"alpha1"_s), readRow(u"be\"ta"_s)}));
+    else
+        QVERIFY(f.writeTrap(read, {writeRow(u""_s)}));
     const QString folder = f.app.configuration.folder;
     const QString target = QDir(folder).filePath(chosen.endsWith(u".mib"_s) ? chosen : chosen + u".mib"_s);
     if (exists)
@@ -706,6 +712,8 @@ void TestSnmpAccess::mibStep()
     if (questions)
         QCOMPARE(f.desktop.questions.first(), u"File already exists. Do you want to overwrite?"_s);
     QCOMPARE(f.desktop.errors.size(), errors);
+    if (table == 2) // core's own words reach the user
+        QCOMPARE(f.desktop.errors.first(), Read_SNMP_List(loadSnmpTrapFile(f.file()).value).refused);
     if (written) {
         QCOMPARE(readFile(target), mibText(Read_SNMP_List(loadSnmpTrapFile(f.file()).value)));
         QVERIFY(readFile(target).contains("alpha1 OBJECT-TYPE"));
