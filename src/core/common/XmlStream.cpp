@@ -236,18 +236,18 @@ private:
     Frame newRow(int tableNode, const char **attributes)
     {
         const int t = m_pattern.nodes()[std::size_t(tableNode)].table;
-        const XmlPattern::Table &spec = m_pattern.tables()[std::size_t(t)];
+        const XmlPattern::Table &shape = m_pattern.tables()[std::size_t(t)];
         QList<XmlRow> &rows = m_content.tables[std::size_t(t)];
-        if (rows.size() >= spec.maxRows)
+        if (rows.size() >= shape.maxRows)
             return {Role::Ignored, -1}; // a surplus row is checked, never kept
         XmlRow row;
-        row.values.resize(spec.attributes.size() + spec.leaves.size());
-        const std::size_t count = spec.attributes.size();
+        row.values.resize(shape.attributes.size() + shape.leaves.size());
+        const std::size_t count = shape.attributes.size();
         for (std::size_t k = 0; attributes[2 * k]; ++k) {
             const char *attribute = attributes[2 * k];
             // Files written by the system hold the attributes in the pattern's order: try that first.
-            std::size_t i = k < count && std::strcmp(spec.attributes[k].constData(), attribute) == 0 ? k : 0;
-            for (; i < count && std::strcmp(spec.attributes[i].constData(), attribute) != 0; ++i) {
+            std::size_t i = k < count && std::strcmp(shape.attributes[k].constData(), attribute) == 0 ? k : 0;
+            for (; i < count && std::strcmp(shape.attributes[i].constData(), attribute) != 0; ++i) {
             }
             if (i < count)
                 row.values[i] = QString::fromUtf8(attributes[2 * k + 1]);
@@ -255,15 +255,15 @@ private:
         rows.append(std::move(row));
         m_row = &rows.last();
         m_rowTable = t;
-        m_rowClaimed.assign(spec.leaves.size(), false);
+        m_rowClaimed.assign(shape.leaves.size(), false);
         return {Role::Row, t};
     }
 
     Frame rowChild(const char *name)
     {
-        const XmlPattern::Table &spec = m_pattern.tables()[std::size_t(m_rowTable)];
-        for (std::size_t i = 0; i < spec.leaves.size(); ++i) {
-            if (std::strcmp(spec.leaves[i].constData(), name) != 0)
+        const XmlPattern::Table &shape = m_pattern.tables()[std::size_t(m_rowTable)];
+        for (std::size_t i = 0; i < shape.leaves.size(); ++i) {
+            if (std::strcmp(shape.leaves[i].constData(), name) != 0)
                 continue;
             if (m_rowClaimed[i])
                 break;
