@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -169,8 +170,12 @@ void TFSNMP_Trap_Access::FormShow()
         if (!view->currentIndex().isValid())
             view->setCurrentIndex(view->model()->index(0, 1));
     }
+    // The message comes once the window is up, so that the box stands over it and the reset rows show.
     if (!error.isEmpty())
-        m_desktop.showError(this, QDir::toNativeSeparators(path) + QStringLiteral(":\n") + error);
+        QTimer::singleShot(0, this,
+                           [this, text = QDir::toNativeSeparators(path) + QStringLiteral(":\n") + error] {
+                               m_desktop.showError(this, text);
+                           });
 }
 
 AccessPage TFSNMP_Trap_Access::activePage() const

@@ -206,6 +206,7 @@ private slots:
     void brokenFileShowsMessageAndResetRows();
     void unwritableFileKeepsWindowOpen();
     void cancelWritesNothing();
+    void reopenKeepsPageAndWidths();
     void languageChange();
     void mibStep_data();
     void mibStep();
@@ -592,7 +593,7 @@ void TestSnmpAccess::brokenFileShowsMessageAndResetRows()
     const QByteArray broken = "<SNMP_Trap>\n<SNMP_Trap_Read>\n<row Enable=\"Y\"\n</SNMP_Trap>";
     QVERIFY(writeFile(f.file(), broken));
     f.show();
-    QCOMPARE(f.desktop.errors.size(), 1);
+    QTRY_COMPARE(f.desktop.errors.size(), 1);
     QVERIFY2(f.desktop.errors[0].contains(u"(line "_s), qPrintable(f.desktop.errors[0]));
     QVERIFY(f.desktop.errors[0].contains(u"SNMP_Trap.xml"_s));
     // The reset rows, nothing of the earlier showing.
@@ -639,6 +640,21 @@ void TestSnmpAccess::cancelWritesNothing()
     f.type(AccessPage::Read, 1, Desc, u"again"_s);
     f.window->close();
     QCOMPARE(readFile(f.file()), before);
+}
+
+void TestSnmpAccess::reopenKeepsPageAndWidths()
+{
+    Fixture f;
+    f.show();
+    f.showPage(AccessPage::Write);
+    f.window->ACG_SNMP_Write->setColumnWidth(7, 200);
+    f.window->ACG_SNMP_Read->setColumnWidth(14, 400);
+    f.window->reject();
+    f.show();
+    QCOMPARE(f.window->activePage(), AccessPage::Write);
+    QCOMPARE(f.window->ACG_SNMP_Write->columnWidth(7), 200);
+    // Setting the column set for the model sizes the Mnemonic columns again.
+    QCOMPARE(f.window->ACG_SNMP_Read->columnWidth(14), 230);
 }
 
 void TestSnmpAccess::languageChange()
