@@ -3,6 +3,8 @@
 #include "core/shell/AppState.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
+#include "ui/snmp/AccessCellDelegate.h"
+#include "ui/snmp/AccessGridModel.h"
 #include "ui/snmp/AccessGridView.h"
 #include "ui/snmp/GridHelpers.h"
 
