@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <expat.h>
+#include <string>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -98,6 +99,7 @@ public:
         m_content.leaves.resize(std::size_t(pattern.leafCount()));
         m_content.tables.resize(pattern.tables().size());
         m_claimed.resize(pattern.nodes().size(), false);
+        m_lastValues.resize(pattern.tables().size());
         m_stack.reserve(XmlLimits::MaxDepth);
     }
     ~StreamReader() { XML_ParserFree(m_parser); }
@@ -110,6 +112,27 @@ public:
         if (!m_error.isEmpty())
             return false;
         if (XML_Parse(m_parser, data, int(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR &&
+            m_error.isEmpty())
+            m_error = atLine(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser))));
+        return m_error.isEmpty();
+    }
+
+    // The parser's own buffer for the next piece, read into in place; null once the document is
+    // refused or the buffer cannot be had.
+    char *buffer(qsizetype size)
+    {
+        if (!m_error.isEmpty())
+            return nullptr;
+        void *at = XML_GetBuffer(m_parser, int(size));
+        if (!at)
+            m_error = atLine(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser))));
+        return static_cast<char *>(at);
+    }
+
+    // Parses the `size` bytes just read into buffer(); false once the document is refused.
+    bool feedBuffer(qsizetype size, bool last)
+    {
+        if (XML_ParseBuffer(m_parser, int(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR &&
             m_error.isEmpty())
             m_error = atLine(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser))));
         return m_error.isEmpty();
@@ -250,13 +273,30 @@ private:
             for (; i < count && std::strcmp(shape.attributes[i].constData(), attribute) != 0; ++i) {
             }
             if (i < count)
-                row.values[i] = QString::fromUtf8(attributes[2 * k + 1]);
+                row.values[i] = attributeValue(t, i, attributes[2 * k + 1]);
         }
         rows.append(std::move(row));
         m_row = &rows.last();
         m_rowTable = t;
         m_rowClaimed.assign(shape.leaves.size(), false);
         return {Role::Row, t};
+    }
+
+    // Rows mostly repeat the row before in most attributes (the same community, type, flags): a value
+    // equal to the last one of its column shares that string instead of converting and allocating
+    // again.
+    QString attributeValue(int table, std::size_t column, const char *utf8)
+    {
+        std::vector<LastValue> &last = m_lastValues[std::size_t(table)];
+        if (last.size() <= column)
+            last.resize(m_pattern.tables()[std::size_t(table)].attributes.size());
+        LastValue &l = last[column];
+        if (!l.known || l.utf8 != utf8) {
+            l.utf8.assign(utf8);
+            l.value = QString::fromUtf8(l.utf8.data(), qsizetype(l.utf8.size()));
+            l.known = true;
+        }
+        return l.value;
     }
 
     Frame rowChild(const char *name)
@@ -304,6 +344,13 @@ private:
     XmlRow *m_row = nullptr;
     int m_rowTable = -1;
     std::vector<bool> m_rowClaimed;
+    struct LastValue
+    {
+        bool known = false;
+        std::string utf8;
+        QString value;
+    };
+    std::vector<std::vector<LastValue>> m_lastValues; // per table, per attribute
 };
 
 QString tooLarge(const QString &what)
@@ -382,12 +429,15 @@ XmlRead readXmlFile(const QString &path, const XmlPattern &pattern)
         return r;
     }
     StreamReader reader(pattern);
-    QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), size_t(piece.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
+        // Read straight into the parser's buffer: no copy of the file passes through ours.
+        char *piece = reader.buffer(kPiece);
+        if (!piece)
+            break;
+        ssize_t n = ::read(fd, piece, size_t(kPiece));
+        while (n < 0 && errno == EINTR)
+            n = ::read(fd, piece, size_t(kPiece));
         if (n < 0) {
             r.error = cannotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
             return r;
@@ -397,7 +447,7 @@ XmlRead readXmlFile(const QString &path, const XmlPattern &pattern)
             r.error = tooLarge(QDir::toNativeSeparators(path));
             return r;
         }
-        if (!reader.feed(piece.constData(), n, n == 0) || n == 0)
+        if (!reader.feedBuffer(n, n == 0) || n == 0)
             break;
     }
     return reader.result();

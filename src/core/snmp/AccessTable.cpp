@@ -183,14 +183,44 @@ QString flagCell(bool ticked)
     return ticked ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+namespace {
+
+// `text` upper-cased equals `upper` (ASCII capitals). Plain ASCII, as the editors write it, is compared
+// in place; anything else goes through the full upper-casing, where a non-ASCII letter can still turn
+// into an ASCII capital.
+bool upperEquals(const QString &text, QLatin1StringView upper)
+{
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii)
+        return text.toUpper() == upper;
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        if (c != char16_t(uchar(upper.at(i).toLatin1())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool isTicked(const QString &cell)
 {
-    return cell.toUpper() == u"Y";
+    return upperEquals(cell, QLatin1StringView("Y"));
 }
 
 bool isIntType(const QString &type)
 {
-    return type.toUpper() == u"INT";
+    return upperEquals(type, QLatin1StringView("INT"));
 }
 
 bool rowEnabled(const RawRow &row)

@@ -35,32 +35,89 @@ QList<MibEntry> enabledEntries(const QList<RawRow> &rows, const QString &table, 
     return entries;
 }
 
-QString quoted(const QString &text)
+// The module is built as bytes in one buffer: a full configuration makes 768 object lines, and a
+// string per line would cost more than the writing. ASCII in practice; a character of a hand-edited
+// file outside Latin-1 is written as "?".
+void appendText(QByteArray &out, const QString &text)
 {
-    return u'"' + text + u'"';
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *dst = out.data() + at;
+    for (const QChar c : text)
+        *dst++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
 }
 
-QString entryLine(const QString &name, const QString &kind, const QString &access, const MibEntry &e,
-                  const QString &parent, int n)
+void appendLine(QByteArray &out, QLatin1StringView text)
 {
-    // Built in one buffer: a full table makes 768 of these lines.
-    QString line;
-    line.reserve(160);
-    line += name;
-    line += u' ';
-    line += kind;
-    line += QLatin1StringView(" SYNTAX ");
-    line += e.isInt ? QLatin1StringView("INTEGER") : QLatin1StringView("OCTET STRING");
-    line += QLatin1StringView(" MAX-ACCESS ");
-    line += access;
-    line += QLatin1StringView(" STATUS current DESCRIPTION \"");
-    line += e.description;
-    line += QLatin1StringView("\" ::= { ");
-    line += parent;
-    line += u' ';
-    line += QString::number(n);
-    line += QLatin1StringView(" }");
-    return line;
+    out.append(text.data(), text.size());
+    out.append("\r\n", 2);
+}
+
+void appendNumber(QByteArray &out, int n)
+{
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (k > 0)
+        out.append(digits[--k]);
+}
+
+void entryLine(QByteArray &out, const MibEntry &e, QLatin1StringView kind, QLatin1StringView access,
+               QLatin1StringView parent, int n)
+{
+    out.append(' ');
+    out.append(kind.data(), kind.size());
+    out.append(" SYNTAX ");
+    out.append(e.isInt ? QByteArrayView("INTEGER") : QByteArrayView("OCTET STRING"));
+    out.append(" MAX-ACCESS ");
+    out.append(access.data(), access.size());
+    out.append(" STATUS current DESCRIPTION \"");
+    appendText(out, e.description);
+    out.append("\" ::= { ");
+    out.append(parent.data(), parent.size());
+    out.append(' ');
+    appendNumber(out, n);
+    out.append(" }\r\n");
+}
+
+// The branch of the read objects (read-only) or the write objects (read-write): eight data blocks, the
+// value node, then one object per list entry.
+void branch(QByteArray &out, QLatin1StringView node, QLatin1StringView access, const QList<MibEntry> &entries)
+{
+    for (int k = 1; k <= 8; ++k) {
+        out.append(node.data(), node.size());
+        out.append("blk");
+        appendNumber(out, k);
+        out.append(" OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS ");
+        out.append(access.data(), access.size());
+        out.append(" STATUS current DESCRIPTION \"data block n.");
+        appendNumber(out, k);
+        out.append("\" ::= { ");
+        out.append(node.data(), node.size());
+        out.append(' ');
+        appendNumber(out, k);
+        out.append(" }\r\n");
+    }
+    out.append(' ');
+    out.append(node.data(), node.size());
+    out.append("val OBJECT IDENTIFIER::= { ");
+    out.append(node.data(), node.size());
+    out.append(" 9 }\r\n");
+    const QByteArray parent = QByteArray(node.data(), node.size()) + "val";
+    const QLatin1StringView parentView(parent);
+    for (int n = 1; n <= entries.size(); ++n) {
+        const MibEntry &e = entries.at(n - 1);
+        if (e.description.isEmpty()) {
+            out.append(parent);
+            appendNumber(out, n);
+        } else {
+            appendText(out, e.description);
+        }
+        entryLine(out, e, QLatin1StringView("OBJECT-TYPE"), access, parentView, n);
+    }
 }
 
 } // namespace
@@ -75,62 +132,52 @@ MibLists Read_SNMP_List(const SnmpTrapRows &file)
 
 QByteArray mibText(const MibLists &lists)
 {
-    QStringList l;
-    l << QStringLiteral("GATEWAY DEFINITIONS ::= BEGIN") << QStringLiteral("IMPORTS")
-      << QStringLiteral("       MODULE-IDENTITY,OBJECT-TYPE") << QStringLiteral("         FROM SNMPv2-SMI")
-      << QStringLiteral("         DisplayString, TimeStamp") << QStringLiteral("         FROM SNMPv2-TC")
-      << QStringLiteral("         enterprises") << QStringLiteral("         FROM RFC1155-SMI;") << QString()
-      << QStringLiteral("identity MODULE-IDENTITY") << QStringLiteral("    LAST-UPDATED \"201701310000Z\"")
-      << QStringLiteral("    ORGANIZATION ") + quoted(ModelIdentity::organisation())
-      << QStringLiteral("    CONTACT-INFO") << QStringLiteral("\t \"Velmora Technical Support")
-      << QStringLiteral("    Example Street 1") << QStringLiteral("    00000 Example Town")
-      << QStringLiteral("    support@velmora.example\"") << QStringLiteral("    DESCRIPTION")
-      << QStringLiteral("\t\"MIB objects for agent module \"")
-      << QStringLiteral("    REVISION     \"201701310000Z\"") << QStringLiteral("    DESCRIPTION")
-      << QStringLiteral("\t\"Corrected notification \"")
-      << QStringLiteral("    REVISION     \"200202060000Z\"") << QStringLiteral("    DESCRIPTION")
-      << QStringLiteral("\t\"First draft\"") << QStringLiteral("    ::= { velmora 2 }")
-      << QStringLiteral("velmora          OBJECT IDENTIFIER ::= { enterprises %1 }")
-             .arg(ModelIdentity::enterpriseNumber)
-      << QStringLiteral("gateway OBJECT IDENTIFIER::= { velmora 1 }")
-      << QStringLiteral("application OBJECT IDENTIFIER::= { gateway 1 }")
-      << QStringLiteral("data OBJECT IDENTIFIER::= { application 1 }")
-      << QStringLiteral("hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
-                        "DESCRIPTION \"\" ::= { data 1}")
-      << QStringLiteral("countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "
-                        "DESCRIPTION \"\" ::= { data 2}")
-      << QStringLiteral("countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  "
-                        "DESCRIPTION \"\" ::= { data 3}")
-      << QStringLiteral("bufferin OBJECT IDENTIFIER::= { data 4 }");
-    // The branch of the read objects (read-only) or the write objects (read-write): eight data
-    // blocks, the value node, then one object per list entry.
-    auto branch = [&l](const QString &node, const QString &access, const QList<MibEntry> &entries) {
-        for (int k = 1; k <= 8; ++k)
-            l << QStringLiteral("%1blk%2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS %3 STATUS current "
-                                "DESCRIPTION \"data block n.%2\" ::= { %1 %2 }")
-                     .arg(node)
-                     .arg(k)
-                     .arg(access);
-        l << QStringLiteral(" %1val OBJECT IDENTIFIER::= { %1 9 }").arg(node);
-        for (int n = 1; n <= entries.size(); ++n) {
-            const MibEntry &e = entries.at(n - 1);
-            const QString name =
-                e.description.isEmpty() ? QStringLiteral("%1val%2").arg(node).arg(n) : e.description;
-            l << entryLine(name, QStringLiteral("OBJECT-TYPE"), access, e, node + QStringLiteral("val"), n);
-        }
-    };
-    branch(QStringLiteral("bufferin"), QStringLiteral("read-only"), lists.read);
-    l << QStringLiteral("bufferout OBJECT IDENTIFIER::= { data 5 }");
-    branch(QStringLiteral("bufferout"), QStringLiteral("read-write"), lists.write);
-    l << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
-      << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");
+    QByteArray out;
+    // About 150 bytes a line: the fixed head and the blocks, then one line per object and notification.
+    out.reserve(4096 + 160 * (2 * lists.read.size() + lists.write.size()));
+    for (const char *line : {"GATEWAY DEFINITIONS ::= BEGIN", "IMPORTS", "       MODULE-IDENTITY,OBJECT-TYPE",
+                             "         FROM SNMPv2-SMI", "         DisplayString, TimeStamp",
+                             "         FROM SNMPv2-TC", "         enterprises", "         FROM RFC1155-SMI;",
+                             "", "identity MODULE-IDENTITY", "    LAST-UPDATED \"201701310000Z\""})
+        appendLine(out, QLatin1StringView(line));
+    out.append("    ORGANIZATION \"");
+    appendText(out, ModelIdentity::organisation());
+    out.append("\"\r\n");
+    for (const char *line :
+         {"    CONTACT-INFO", "\t \"Velmora Technical Support", "    Example Street 1",
+          "    00000 Example Town", "    support@velmora.example\"", "    DESCRIPTION",
+          "\t\"MIB objects for agent module \"", "    REVISION     \"201701310000Z\"", "    DESCRIPTION",
+          "\t\"Corrected notification \"", "    REVISION     \"200202060000Z\"", "    DESCRIPTION",
+          "\t\"First draft\"", "    ::= { velmora 2 }"})
+        appendLine(out, QLatin1StringView(line));
+    out.append("velmora          OBJECT IDENTIFIER ::= { enterprises ");
+    appendNumber(out, ModelIdentity::enterpriseNumber);
+    out.append(" }\r\n");
+    for (const char *line :
+         {"gateway OBJECT IDENTIFIER::= { velmora 1 }", "application OBJECT IDENTIFIER::= { gateway 1 }",
+          "data OBJECT IDENTIFIER::= { application 1 }",
+          "hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
+          "DESCRIPTION \"\" ::= { data 1}",
+          "countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "
+          "DESCRIPTION \"\" ::= { data 2}",
+          "countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  "
+          "DESCRIPTION \"\" ::= { data 3}",
+          "bufferin OBJECT IDENTIFIER::= { data 4 }"})
+        appendLine(out, QLatin1StringView(line));
+    branch(out, QLatin1StringView("bufferin"), QLatin1StringView("read-only"), lists.read);
+    appendLine(out, QLatin1StringView("bufferout OBJECT IDENTIFIER::= { data 5 }"));
+    branch(out, QLatin1StringView("bufferout"), QLatin1StringView("read-write"), lists.write);
+    appendLine(out, QLatin1StringView("traps OBJECT IDENTIFIER::= { application 2 }"));
+    appendLine(out, QLatin1StringView(" trapsval OBJECT IDENTIFIER::= { traps 1 }"));
     // One notification per enabled read row, whatever its trap settings.
-    for (int n = 1; n <= lists.read.size(); ++n)
-        l << entryLine(QStringLiteral("trapval%1").arg(n), QStringLiteral("NOTIFICATION-TYPE"),
-                       QStringLiteral("read-only"), lists.read.at(n - 1), QStringLiteral("trapsval"), n);
-    l << QStringLiteral("END");
-    // ASCII in practice; a character of a hand-edited file outside Latin-1 is written as "?".
-    return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    for (int n = 1; n <= lists.read.size(); ++n) {
+        out.append("trapval");
+        appendNumber(out, n);
+        entryLine(out, lists.read.at(n - 1), QLatin1StringView("NOTIFICATION-TYPE"),
+                  QLatin1StringView("read-only"), QLatin1StringView("trapsval"), n);
+    }
+    appendLine(out, QLatin1StringView("END"));
+    return out;
 }
 
 WriteResult Write_MIB_File(const QString &path, const MibLists &lists)
