@@ -20,6 +20,9 @@ private slots:
     void readingRules_data();
     void readingRules();
     void malformedReported();
+    void columnValuesPerRow();
+    void cellChecks_data();
+    void cellChecks();
 };
 
 namespace {
@@ -186,6 +189,55 @@ void TestAccessTable::malformedReported()
     f.write("not xml");
     f.close();
     QVERIFY(!loadAccessTableForEditor(path).ok());
+}
+
+void TestAccessTable::columnValuesPerRow()
+{
+    // Equal neighbours, a change, a return, an empty value and a missing one, row after row.
+    const SnmpTrapFile file = parseSnmpTrap("<SNMP_Trap><SNMP_Trap_Read>"
+                                            "<row Community_Name=\"a\" Type=\"Int\"/>"
+                                            "<row Community_Name=\"a\" Type=\"Int\"/>"
+                                            "<row Community_Name=\"b\" Type=\"\"/>"
+                                            "<row Type=\"Int\" Community_Name=\"a\"/>"
+                                            "<row Community_Name=\"\u00e9\"/>"
+                                            "</SNMP_Trap_Read></SNMP_Trap>");
+    QVERIFY(file.ok());
+    QCOMPARE(file.value.read.size(), 5);
+    const QList<std::optional<QString>> community{u"a"_s, u"a"_s, u"b"_s, u"a"_s, u"\u00e9"_s};
+    const QList<std::optional<QString>> type{u"Int"_s, u"Int"_s, u""_s, u"Int"_s, std::nullopt};
+    for (int k = 0; k < 5; ++k) {
+        QCOMPARE(file.value.read.at(k).attribute(u"Community_Name"_s), community.at(k));
+        QCOMPARE(file.value.read.at(k).attribute(u"Type"_s), type.at(k));
+    }
+}
+
+void TestAccessTable::cellChecks_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("intType");
+    // clang-format off
+    QTest::addRow("Y")                << u"Y"_s          << true  << false;
+    QTest::addRow("y")                << u"y"_s          << true  << false;
+    QTest::addRow("N")                << u"N"_s          << false << false;
+    QTest::addRow("empty")            << QString()       << false << false;
+    QTest::addRow("YY")               << u"YY"_s         << false << false;
+    QTest::addRow("Int")              << u"Int"_s        << false << true;
+    QTest::addRow("iNT")              << u"iNT"_s        << false << true;
+    QTest::addRow("Int with a blank") << u"Int "_s       << false << false;
+    QTest::addRow("Integer")          << u"Integer"_s    << false << false;
+    QTest::addRow("dotless i")        << u"\u0131nt"_s   << false << true;
+    QTest::addRow("accented")         << u"\u00ednt"_s   << false << false;
+    // clang-format on
+}
+
+void TestAccessTable::cellChecks()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, ticked);
+    QFETCH(bool, intType);
+    QCOMPARE(isTicked(cell), ticked);
+    QCOMPARE(isIntType(cell), intType);
 }
 
 QTEST_APPLESS_MAIN(TestAccessTable)
