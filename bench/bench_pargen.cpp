@@ -1,5 +1,6 @@
 // Showing the communication settings editor: load ParGen.xml, lay the window out, paint it once
 // (offscreen). The tallest layout (version 3, "Auth Priv", AES with "Hex").
+#include "Fixture.h"
 #include "core/comm/CommSettings.h"
 #include "core/shell/AppState.h"
 #include "mock/FakeDesktop.h"
@@ -31,14 +32,7 @@ void BenchParGen::initTestCase()
     m_app->startUp();
     QVERIFY(!createConfiguration(m_app->workspace.projectsDir(), QStringLiteral("Bench")));
     m_app->openConfiguration(QStringLiteral("Bench"));
-    CommSettings s;
-    s.securityLevel = 2;
-    s.privMode = 1;
-    s.privHex = true;
-    s.authPass = QStringLiteral("authentication1");
-    s.privPass = QStringLiteral("00112233445566778899aabbccddeeff");
-    s.contact = QStringLiteral("operations");
-    QVERIFY(saveParGen(s, m_app->configuration.parGenPath).ok());
+    QVERIFY(saveParGen(bench::fullSettings(), m_app->configuration.parGenPath).ok());
 }
 
 // The window made, shown and painted: the first use in a run.

@@ -30,18 +30,6 @@ private:
     static int run(const QString &program, const QStringList &args, const QString &dir);
 };
 
-namespace {
-
-QByteArray randomBytes(int n)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    for (char &c : b)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return b;
-}
-
-} // namespace
-
 int TestDeviceTftp::run(const QString &program, const QStringList &args, const QString &dir)
 {
     QProcess p;

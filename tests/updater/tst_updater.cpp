@@ -47,14 +47,6 @@ private:
 
 namespace {
 
-QByteArray randomBytes(int n)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    for (char &c : b)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return b;
-}
-
 // A workspace as the configurator leaves it: MASTER with the firmware, a configuration with its image,
 // and the job beside the executable.
 struct Workspace
