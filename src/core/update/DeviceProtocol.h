@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/image/ImageParameters.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -17,8 +19,9 @@ inline constexpr int HeaderSize = 12;
 inline constexpr int MaxPayload = 512;
 inline constexpr quint8 AnswerFlag = 0x80;
 
-// The ports of the configurator's job: the application's command port and the boot loader's two.
-inline constexpr quint16 ApplicationPort = 10000;
+// The ports of the configurator's job: the application's command port (the one the image gives the
+// application) and the boot loader's two.
+inline constexpr quint16 ApplicationPort = GeneralBlock::ApplicationPort;
 inline constexpr quint16 BootPort = 2008;
 inline constexpr quint16 BootPortSec = 2007;
 

@@ -5,6 +5,7 @@
 #include "core/common/XmlUtil.h"
 #include "core/image/ConfigImage.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/update/DeviceProtocol.h"
 
 namespace tessaro {
 
@@ -34,8 +35,8 @@ void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &o
         {"Ope_GoToBoot_Before", QStringLiteral("0")},
         {"Ope_GoToApp_Before", QStringLiteral("0")},
         {"Ope_IP_Address", {}},
-        {"Ope_Port", QStringLiteral("2008")},
-        {"Ope_Port_Sec", QStringLiteral("2007")},
+        {"Ope_Port", QString::number(DeviceProtocol::BootPort)},
+        {"Ope_Port_Sec", QString::number(DeviceProtocol::BootPortSec)},
         {"Ope_Erase_Memory", QStringLiteral("0")},
         {"Ope_FileName", op.fileName},
         {"Ope_Start_Address", op.startAddress},
@@ -65,9 +66,10 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
     appendTextElement(doc, root, QStringLiteral("Title"), ModelIdentity::updaterTitle());
     appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"), dottedAddress(in.address));
     appendTextElement(doc, root, QStringLiteral("Application_Port"),
-                      QString::number(GeneralBlock::ApplicationPort));
-    appendTextElement(doc, root, QStringLiteral("Boot_Port"), QStringLiteral("2008"));
-    appendTextElement(doc, root, QStringLiteral("Boot_Port_Sec"), QStringLiteral("2007"));
+                      QString::number(DeviceProtocol::ApplicationPort));
+    appendTextElement(doc, root, QStringLiteral("Boot_Port"), QString::number(DeviceProtocol::BootPort));
+    appendTextElement(doc, root, QStringLiteral("Boot_Port_Sec"),
+                      QString::number(DeviceProtocol::BootPortSec));
     appendTextElement(doc, root, QStringLiteral("Address_Protection"), ModelIdentity::addressProtection());
     QDomNode protections = root.appendChild(doc.createElement(QStringLiteral("Protections")));
     appendTextElement(doc, protections, QStringLiteral("Protection"), ModelIdentity::protection());
