@@ -262,6 +262,9 @@ void TestCli::unreadableConfiguration()
         QVERIFY(QFile::remove(path("ParGen.xml")));
         QVERIFY(QDir().mkpath(path("ParGen.xml")));
     } else if (obstacle == u"permissions") {
+        // A checkout inside a private folder keeps nobody from starting the program at all.
+        if (::geteuid() == 0 && cli({QStringLiteral("texts")}, true).code != 0)
+            QSKIP("the identity of nobody cannot start the program from this build folder");
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(config).constData(), 0), 0);
     }
