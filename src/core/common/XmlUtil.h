@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // Writing XML documents and reading their values; reading the files themselves is XmlStream's work.
@@ -10,7 +11,8 @@ namespace tessaro {
 // Appends <name>text</name> to parent.
 void appendTextElement(QDomDocument &doc, QDomNode &parent, const QString &name, const QString &text);
 
-// Reads a decimal integer the way the files store them; optional sign, no blanks, no other base.
-std::optional<int> readInt(const QString &text);
+// Reads a decimal integer the way QString::toInt does in base 10: ASCII digits with an optional sign,
+// ASCII blanks around them allowed; nothing for anything else or a number that does not fit an int.
+std::optional<int> readInt(QStringView text);
 
 } // namespace tessaro

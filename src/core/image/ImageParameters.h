@@ -12,7 +12,7 @@ void putU8(QByteArray &buf, qsizetype at, uint8_t v);
 void putU16(QByteArray &buf, qsizetype at, uint16_t v);
 void putU32(QByteArray &buf, qsizetype at, uint32_t v);
 // Fixed-width byte array: one byte per UTF-16 code unit (its low 8 bits), cut to the field, rest zero.
-template <std::size_t N> void putText(std::array<uint8_t, N> &field, const QString &text)
+template <std::size_t N> void putText(std::array<uint8_t, N> &field, QStringView text)
 {
     field.fill(0);
     for (std::size_t i = 0; i < N && i < std::size_t(text.size()); ++i)

@@ -188,7 +188,7 @@ namespace {
 // `text` upper-cased equals `upper` (ASCII capitals). Plain ASCII, as the editors write it, is compared
 // in place; anything else goes through the full upper-casing, where a non-ASCII letter can still turn
 // into an ASCII capital.
-bool upperEquals(const QString &text, QLatin1StringView upper)
+bool upperEquals(QStringView text, QLatin1StringView upper)
 {
     bool ascii = true;
     for (const QChar c : text) {
@@ -198,7 +198,7 @@ bool upperEquals(const QString &text, QLatin1StringView upper)
         }
     }
     if (!ascii)
-        return text.toUpper() == upper;
+        return text.toString().toUpper() == upper;
     if (text.size() != upper.size())
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -213,12 +213,12 @@ bool upperEquals(const QString &text, QLatin1StringView upper)
 
 } // namespace
 
-bool isTicked(const QString &cell)
+bool isTicked(QStringView cell)
 {
     return upperEquals(cell, QLatin1StringView("Y"));
 }
 
-bool isIntType(const QString &type)
+bool isIntType(QStringView type)
 {
     return upperEquals(type, QLatin1StringView("INT"));
 }

@@ -84,9 +84,9 @@ SnmpTrapFile loadSnmpTrapFile(const QString &path);
 // The tables' check-box cells (Enable and the three triggers) hold "Y" or "N"; a cell is ticked when
 // it reads "Y" in any case, so an empty or missing cell is not.
 QString flagCell(bool ticked);
-bool isTicked(const QString &cell);
+bool isTicked(QStringView cell);
 // An integer object: Type upper-cased is "INT"; any other type is a string.
-bool isIntType(const QString &type);
+bool isIntType(QStringView type);
 
 // Enabled: Enable is ticked. Int: an integer Type. Missing values count as neither.
 bool rowEnabled(const RawRow &row);

@@ -94,17 +94,18 @@ bool Check_Name_Chars(const QString &text, bool firstLower)
     return false;
 }
 
-IpOctets Str_To_IP(const QString &text)
+IpOctets Str_To_IP(QStringView text)
 {
     IpOctets ip;
     if (text.isEmpty()) {
         ip.failed = true;
         return ip;
     }
-    QString s = text;
+    // Views into the text: an address costs no copies.
+    QStringView s = text;
     for (int i = 0; i < 4; ++i) {
         const qsizetype dot = s.indexOf(u'.');
-        const QString part = i < 3 ? (dot >= 0 ? s.left(dot) : QString()) : s;
+        const QStringView part = i < 3 ? (dot >= 0 ? s.left(dot) : QStringView()) : s;
         const int v = readInt(part).value_or(-1);
         if (v >= 0 && v <= 255) {
             ip.octets[std::size_t(i)] = uint8_t(v);

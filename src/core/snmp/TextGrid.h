@@ -64,7 +64,7 @@ struct IpOctets
     std::array<uint8_t, 4> octets{};
     bool failed = false;
 };
-IpOctets Str_To_IP(const QString &text);
+IpOctets Str_To_IP(QStringView text);
 
 } // namespace tessaro
 

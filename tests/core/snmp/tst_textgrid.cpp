@@ -161,6 +161,15 @@ void TestTextGrid::strToIp_data()
     QTest::addRow("letters")        << u"a.b.c.d"_s         << u"0.0.0.0"_s       << true;
     QTest::addRow("negative part")  << u"1.-2.3.4"_s        << u"1.0.3.4"_s       << true;
     QTest::addRow("zeros")          << u"0.0.0.0"_s         << u"0.0.0.0"_s       << false;
+    QTest::addRow("leading zeros")  << u"01.002.3.4"_s      << u"1.2.3.4"_s       << false;
+    QTest::addRow("signs")          << u"+1.2.-0.4"_s       << u"1.2.0.4"_s       << false;
+    QTest::addRow("blanks around")  << u" 1. 2 .3.4\t"_s    << u"1.2.3.4"_s       << false;
+    QTest::addRow("blank inside")   << u"1.2.3.4 5"_s       << u"1.2.3.0"_s       << true;
+    QTest::addRow("no-break space") << u"1.2.3.\u00a04"_s   << u"1.2.3.0"_s       << true;
+    QTest::addRow("empty part")     << u"1..3.4"_s          << u"1.0.3.4"_s       << true;
+    QTest::addRow("trailing dot")   << u"1.2.3.4."_s        << u"1.2.3.0"_s       << true;
+    QTest::addRow("past int range") << u"1.2.3.4294967297"_s << u"1.2.3.0"_s      << true;
+    QTest::addRow("other digits")   << u"\u0661.2.3.4"_s    << u"0.2.3.4"_s       << true;
     // clang-format on
 }
 
