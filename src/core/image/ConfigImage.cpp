@@ -33,7 +33,8 @@ WriteResult ImageBuilder::writeImage(const QString &path) const
 {
     if (builtLength != ImageLayout::ImageSize)
         return {QStringLiteral("The configuration image has not been built.")};
-    return saveFileWhole(path, image());
+    // The built bytes are handed over in place: the file is written before this returns.
+    return saveFileWhole(path, QByteArray::fromRawData(ImageBuffer.constData(), builtLength));
 }
 
 WriteResult ImageBuilder::Write_Bank_File(const QString &configFolder) const

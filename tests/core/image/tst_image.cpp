@@ -27,6 +27,8 @@ private slots:
     void bankFileUnwritable();
     void snmpRecords_data();
     void snmpRecords();
+    void snmpRecordAtBufferEdges_data();
+    void snmpRecordAtBufferEdges();
     void snmpPacking();
     void snmpSurplusRowsHaveNoSlot();
     void malformedSnmpTrapBuildsNothing();
@@ -290,6 +292,11 @@ void TestImage::snmpRecords_data()
         << QByteArray("Position=\"2\"")
         << record("0100ffff0800000000000000", "", "", "00000000")
         << record("020000000000000000000000", "", "", "00000000");
+    QTest::addRow("blanks, signs and zeros in numbers")
+        << QByteArray("Position=\" 7\" Bit=\"+3\" NumBits=\"007\" Time=\"-1\" IP_Address=\" 10.0.0.1\"")
+        << QByteArray("Type=\"Int\" Position=\"\xd9\xa5\" Bit=\"99999999999\" NumBits=\"\xd9\xa5\"")
+        << record("0700030038000000ffffffff", "", "", "0100000a")
+        << record("000000000100000800000000", "", "", "00000000");
     // clang-format on
 }
 
@@ -306,6 +313,46 @@ void TestImage::snmpRecords()
     QCOMPARE(image.mid(2048, 48).toHex(' '), readRecord.toHex(' '));
     QCOMPARE(image.mid(14336, 48).toHex(' '), writeRecord.toHex(' '));
     QCOMPARE(image.mid(416, 16), QByteArray::fromHex("010000000100000000880600 00b80600"));
+}
+
+void TestImage::snmpRecordAtBufferEdges_data()
+{
+    QTest::addColumn<int>("at");      // where the record is written in a 100-byte buffer
+    QTest::addColumn<int>("from");    // the first byte of the buffer it reaches
+    QTest::addColumn<int>("skipped"); // record bytes that fall before the buffer
+    QTest::addColumn<int>("length");  // record bytes inside the buffer
+    // clang-format off
+    QTest::addRow("inside")           << 10  << 10 << 0 << 48;
+    QTest::addRow("over the end")     << 80  << 80 << 0 << 20;
+    QTest::addRow("before the start") << -8  << 0  << 8 << 40;
+    QTest::addRow("past the end")     << 100 << 0  << 0 << 0;
+    QTest::addRow("far before")       << -48 << 0  << 0 << 0;
+    // clang-format on
+}
+
+void TestImage::snmpRecordAtBufferEdges()
+{
+    QFETCH(int, at);
+    QFETCH(int, from);
+    QFETCH(int, skipped);
+    QFETCH(int, length);
+    SNMPRecord r;
+    r.Position = 0x0102;
+    r.Bit = 0x0304;
+    r.NumBits = 0x0506;
+    r.Conversion = 7;
+    r.Flags = 8;
+    r.Time = 0x090A0B0C;
+    r.Community = {'c', 'o', 'm', 'm', 'u', 'n', 'i', 't', 'y', '1', '2', '3', '4', '5', '6', '7'};
+    r.Description = {'d', 'e', 's', 'c', 'r'};
+    r.IP = 0x11223344;
+    const QByteArray record = QByteArray::fromHex("020104030605 0708 0c0b0a09") + "community1234567" +
+                              QByteArray("descr").leftJustified(16, '\0') + QByteArray::fromHex("44332211");
+    QByteArray buffer(100, '\xAA');
+    r.writeTo(buffer, at);
+    QByteArray expected(100, '\xAA');
+    expected.replace(from, length, record.mid(skipped, length));
+    QCOMPARE(buffer.toHex(' '), expected.toHex(' '));
 }
 
 void TestImage::snmpPacking()
