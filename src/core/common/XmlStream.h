@@ -65,6 +65,7 @@ private:
 struct XmlRow
 {
     std::vector<std::optional<QString>> values;
+    friend bool operator==(const XmlRow &, const XmlRow &) = default;
 };
 
 struct XmlContent
@@ -72,6 +73,7 @@ struct XmlContent
     bool exists = true; // false for a file that is absent: nothing was read and nothing is wrong
     std::vector<std::optional<QString>> leaves;
     std::vector<QList<XmlRow>> tables;
+    friend bool operator==(const XmlContent &, const XmlContent &) = default;
 };
 
 // The kept content, or why the document was refused: the parser's message with its line ("mismatched
@@ -79,11 +81,23 @@ struct XmlContent
 // cannot be read. A refused document keeps nothing.
 using XmlRead = Result<XmlContent>;
 
+// Documents in the plain shape the system writes (ASCII markup, no declaration, comment or reference) are
+// read by a scanner of our own, many times faster than the parser; any other document, and every
+// document that is not well-formed, is read by the parser, whose verdict and wording count.
 XmlRead readXml(const QByteArray &bytes, const XmlPattern &pattern);
 
 // Reads the file in pieces, so memory follows what is kept, not the file. A file that is absent reads
 // as empty content with exists false; one that exists but is not a regular file, or cannot be read, or
 // is larger than the bound, is an error and is never taken for an absent one.
 XmlRead readXmlFile(const QString &path, const XmlPattern &pattern);
+
+// The two readers apart, for tests and fuzzing.
+namespace xmldetail {
+// The parser alone, whatever the document.
+XmlRead readWithParser(const QByteArray &bytes, const XmlPattern &pattern);
+// The scanner alone, fed `piece` bytes at a time as from a file: nothing when the document is not in
+// the shape it takes.
+std::optional<XmlRead> readWithScanner(const QByteArray &bytes, const XmlPattern &pattern, qsizetype piece);
+} // namespace xmldetail
 
 } // namespace tessaro

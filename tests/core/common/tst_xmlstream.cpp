@@ -38,6 +38,9 @@ private slots:
     void fileOverTheBound();
     void unreadableFiles_data();
     void unreadableFiles();
+    void scannerAgreesWithParser_data();
+    void scannerAgreesWithParser();
+    void writtenFilesTakeTheScanner();
 };
 
 namespace {
@@ -278,6 +281,159 @@ void TestXmlStream::unreadableFiles()
         QCOMPARE(loadSettingsFile(path(u"Tessaro.xml"_s)), s);
     }
 #endif
+}
+
+namespace {
+
+// Leaves g/v and w, and a table t of at most 3 rows keeping attributes a and b and child x.
+XmlPattern scannerPattern()
+{
+    XmlPattern p;
+    p.leaf({u"g"_s, u"v"_s});
+    p.leaf({u"w"_s});
+    p.table({u"t"_s}, 3, {u"a"_s, u"b"_s}, {u"x"_s});
+    return p;
+}
+
+QString described(const XmlRead &r)
+{
+    if (!r.ok())
+        return u"error: "_s + r.error;
+    QStringList parts;
+    for (const auto &leaf : r.value.leaves)
+        parts << leaf.value_or(u"-"_s);
+    for (const auto &table : r.value.tables) {
+        for (const XmlRow &row : table) {
+            QStringList values;
+            for (const auto &v : row.values)
+                values << v.value_or(u"-"_s);
+            parts << u'[' + values.join(u',') + u']';
+        }
+    }
+    return parts.join(u' ');
+}
+
+} // namespace
+
+void TestXmlStream::scannerAgreesWithParser_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("scanned"); // read by the scanner alone, without the parser
+    QTest::addColumn<QString>("read"); // what every reader makes of it
+
+    const QByteArray all =
+        "<r><g><v>1</v></g><w>two</w><t><row a=\"3\" b=\"4\"><x>5</x></row><row b='6' a='7'/></t></r>";
+    const QByteArray allRead = "1 two [3,4,5] [7,6,-]";
+    auto table = [](const QByteArray &rows) { return "<r><t>" + rows + "</t></r>"; };
+    QByteArray deep =
+        "<r>" + QByteArray("<d>").repeated(30) + "<row/>" + QByteArray("</d>").repeated(30) + "</r>";
+    QByteArray attributes65 = "<r><t><row";
+    for (int i = 0; i < 65; ++i)
+        attributes65 += " a" + QByteArray::number(i) + "=\"\"";
+    attributes65 += "/></t></r>";
+    // clang-format off
+    // What the system's writers produce, and the plain variations the scanner takes.
+    QTest::addRow("leaves and rows")                  << all << true << QString::fromLatin1(allRead);
+    QTest::addRow("blanks and line ends between")     << QByteArray(all).replace("><", ">\n  <") << true << QString::fromLatin1(allRead);
+    QTest::addRow("carriage returns between")         << QByteArray(all).replace("><", ">\r\n<") << true << QString::fromLatin1(allRead);
+    QTest::addRow("comment after the root")           << all + "<!--SW_VERSION = 1.202-->\n" << true << QString::fromLatin1(allRead);
+    QTest::addRow("comment before the root")          << "<!-- c -->" + all << true << u"- -"_s;
+    QTest::addRow("empty comment inside a text")      << QByteArray("<r><w>a<!---->b</w></r>") << true << u"- ab"_s;
+    QTest::addRow("blanks around = and before >")     << table("<row a = \"1\"  b\t=\n'2' ></row >") << true << u"- - [1,2,-]"_s;
+    QTest::addRow("quotes of the other kind")         << table("<row a='x\"y' b=\"x'y\"/>") << true << u"- - [x\"y,x'y,-]"_s;
+    QTest::addRow("same names, fewer")                << table("<row a=\"1\" b=\"2\"/><row a=\"3\"/>") << true << u"- - [1,2,-] [3,-,-]"_s;
+    QTest::addRow("a leaf holding an element")        << QByteArray("<r><w>a<y/>b</w></r>") << true << u"- -"_s;
+    QTest::addRow("surplus rows skipped")             << table(QByteArray("<row a=\"1\"/>").repeated(5)) << true << u"- - [1,-,-] [1,-,-] [1,-,-]"_s;
+    QTest::addRow("31 levels deep")                   << deep << true << u"- -"_s;
+    QTest::addRow("names with digits, dots, dashes")  << QByteArray("<r><w>1</w><a.b-c_9 d-e.f_1='x'/></r>") << true << u"- 1"_s;
+    // Faults: the parser words them, whatever the scanner saw first.
+    QTest::addRow("no blank between attributes")      << table("<row a=\"1\"b=\"2\"/>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("an attribute twice")               << table("<row a=\"1\" a=\"2\"/>") << false << u"error: duplicate attribute (line 1)"_s;
+    QTest::addRow("twice where the row before had another")
+                                                      << table("<row a=\"1\" b=\"2\"/>\n<row a=\"1\" a=\"2\"/>") << false << u"error: duplicate attribute (line 2)"_s;
+    QTest::addRow("twice in a surplus row")           << table(QByteArray("<row a=\"1\" b=\"2\"/>").repeated(4) + "\n<row b=\"1\" b=\"2\"/>") << false << u"error: duplicate attribute (line 2)"_s;
+    QTest::addRow("mismatched end tag")               << QByteArray("<r>\n<w>1</wx></r>") << false << u"error: mismatched tag (line 2)"_s;
+    QTest::addRow("end tag shorter than its start")   << QByteArray("<r><wx>1</w></r>") << false << u"error: mismatched tag (line 1)"_s;
+    QTest::addRow("root left open")                   << QByteArray("<r>\n<w>1</w>\n") << false << u"error: no element found (line 3)"_s;
+    QTest::addRow("two roots")                        << QByteArray("<r/>\n<r/>") << false << u"error: junk after document element (line 2)"_s;
+    QTest::addRow("text after the root")              << QByteArray("<r/>x") << false << u"error: junk after document element (line 1)"_s;
+    QTest::addRow("32 levels deep")                   << QByteArray(deep).replace("<row/>", "<d><row/></d>") << false << u"error: elements nested deeper than 32 levels (line 1)"_s;
+    QTest::addRow("]]> in a text")                    << QByteArray("<r><w>a]]>b</w></r>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("a control character")              << QByteArray("<r><w>a\x01</w></r>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("a NUL byte")                       << QByteArray("<r><w>a\0b</w></r>", 18) << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("bytes not UTF-8")                  << QByteArray("<r><w>\xc3</w></r>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("name beginning with a digit")      << QByteArray("<r><1a/></r>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("blank inside />")                  << QByteArray("<r><a/ ></r>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("attribute without a value")        << table("<row a/>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("value without quotes")             << table("<row a=1/>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("< in a value")                     << table("<row a=\"<\"/>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("-- inside a comment")              << all + "<!-- a -- b -->" << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("comment ending --->")              << all + "<!-- a --->" << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("blank after <")                    << QByteArray("< r/>") << false << u"error: not well-formed (invalid token) (line 1)"_s;
+    QTest::addRow("empty")                            << QByteArray() << false << u"error: no element found (line 1)"_s;
+    QTest::addRow("blanks only")                      << QByteArray(" \n ") << false << u"error: no element found (line 2)"_s;
+    // Well-formed, but past what the scanner reads alone: the parser reads them.
+    QTest::addRow("tab in a value")                   << table("<row a=\"x\ty\"/>") << false << u"- - [x y,-,-]"_s;
+    QTest::addRow("line end in a value")              << table("<row a=\"x\r\ny\"/>") << false << u"- - [x y,-,-]"_s;
+    QTest::addRow("carriage return in a kept text")   << QByteArray("<r><w>a\r\nb\rc</w></r>") << false << u"- a\nb\nc"_s;
+    QTest::addRow("references")                       << table("<row a=\"&amp;&#65;\"/>") << false << u"- - [&A,-,-]"_s;
+    QTest::addRow("> in a text")                      << QByteArray("<r><w>a>b</w></r>") << false << u"- a>b"_s;
+    QTest::addRow("UTF-8 text")                       << QByteArray("<r><w>Fran\xc3\xa7" "ais</w></r>") << false << u"- Fran\u00e7ais"_s;
+    QTest::addRow("CDATA")                            << QByteArray("<r><w><![CDATA[<x>]]></w></r>") << false << u"- <x>"_s;
+    QTest::addRow("declaration")                      << "<?xml version=\"1.0\"?>" + all << false << u"- -"_s;
+    QTest::addRow("instruction after the root")       << all + "<?p?>" << false << QString::fromLatin1(allRead);
+    QTest::addRow("name with a colon")                << QByteArray("<r><w>1</w><a:b/></r>") << false << u"- 1"_s;
+    QTest::addRow("65 attributes")                    << attributes65 << false << u"- - [-,-,-]"_s;
+    QTest::addRow("document type")                    << "<!DOCTYPE r>" + all << false << u"error: document type declarations are not accepted (line 1)"_s;
+    // clang-format on
+}
+
+void TestXmlStream::scannerAgreesWithParser()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, scanned);
+    QFETCH(QString, read);
+    const XmlPattern pattern = scannerPattern();
+    const XmlRead parsed = xmldetail::readWithParser(xml, pattern);
+    QCOMPARE(described(parsed), read);
+    QCOMPARE(described(readXml(xml, pattern)), read);
+    QCOMPARE(readXml(xml, pattern).value, parsed.value);
+    const std::optional<XmlRead> whole = xmldetail::readWithScanner(xml, pattern, 64 * 1024);
+    QCOMPARE(whole.has_value(), scanned);
+    // Fed in small pieces, markup cut anywhere: the scanner reads the same or hands the document over.
+    for (qsizetype piece : {7, 16, 29}) {
+        const std::optional<XmlRead> pieces = xmldetail::readWithScanner(xml, pattern, piece);
+        QVERIFY2(!pieces || (scanned && pieces->value == parsed.value), qPrintable(QString::number(piece)));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.xml"_s);
+    QVERIFY(writeFile(path, xml));
+    QCOMPARE(described(readXmlFile(path, pattern)), read);
+}
+
+void TestXmlStream::writtenFilesTakeTheScanner()
+{
+    // The readers' speed rests on the writers' files being in the scanner's shape: a full access table
+    // (longer than one 64 KB piece), the communication settings, the configurator's settings.
+    AccessTable table;
+    for (int i = 0; i < SnmpRows; ++i) {
+        SNMPReadRow &r = table.read[std::size_t(i)];
+        for (int f = 0; f < SNMPReadRow::FieldCount; ++f)
+            r.field(f) = u"value"_s + QString::number(f);
+        r.Description = u"read"_s + QString::number(i);
+        SNMPWriteRow &w = table.write[std::size_t(i)];
+        for (int f = 0; f < SNMPWriteRow::FieldCount; ++f)
+            w.field(f) = u"value"_s + QString::number(f);
+        w.Description = u"write"_s + QString::number(i);
+    }
+    const QByteArray snmpTrap = accessTableXml(table);
+    QVERIFY(snmpTrap.size() > 64 * 1024);
+    QVERIFY(xmldetail::readWithScanner(snmpTrap, XmlPattern(), 64 * 1024));
+    QCOMPARE(parseSnmpTrap(snmpTrap).value.write.size(), SnmpRows);
+    QVERIFY(xmldetail::readWithScanner(parGenXml(CommSettings()), XmlPattern(), 64 * 1024));
+    AppSettings s;
+    s.projectName = u"Plant A"_s;
+    QVERIFY(xmldetail::readWithScanner(settingsXml(s), XmlPattern(), 64 * 1024));
 }
 
 QTEST_APPLESS_MAIN(TestXmlStream)
