@@ -1,7 +1,7 @@
 #include "core/comm/CommValidation.h"
 
 #include "core/comm/CommSettings.h"
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 
 #include <algorithm>
 

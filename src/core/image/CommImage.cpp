@@ -4,7 +4,7 @@
 #include "core/comm/CommValidation.h"
 #include "core/comm/ParGenFile.h"
 #include "core/comm/ParGenNames.h"
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 #include "core/image/ImageParameters.h"
 
 #include <QFile>

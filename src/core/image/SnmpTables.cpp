@@ -1,6 +1,6 @@
 #include "core/image/SnmpTables.h"
 
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 #include "core/snmp/TextGrid.h"
 
 #include <QtEndian>

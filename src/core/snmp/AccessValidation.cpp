@@ -1,6 +1,6 @@
 #include "core/snmp/AccessValidation.h"
 
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 #include "core/snmp/TextGrid.h"
 #include "core/text/TextTable.h"
 

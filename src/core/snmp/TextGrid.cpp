@@ -1,6 +1,6 @@
 #include "core/snmp/TextGrid.h"
 
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "core/update/DevicePing.h"
 
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 #include "core/update/IcmpEcho.h"
 
 #include <QDateTime>

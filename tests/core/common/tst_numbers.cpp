@@ -1,4 +1,4 @@
-#include "core/common/XmlUtil.h"
+#include "core/common/Numbers.h"
 
 #include <QTest>
 
@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 // readInt reads plain numbers in place and must accept and refuse exactly what QString::toInt does in
 // base 10, which every file reader relied on before.
-class TestXmlUtil : public QObject
+class TestNumbers : public QObject
 {
     Q_OBJECT
 private slots:
@@ -27,7 +27,7 @@ std::optional<int> viaToInt(const QString &text)
 
 } // namespace
 
-void TestXmlUtil::readIntCases_data()
+void TestNumbers::readIntCases_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -67,7 +67,7 @@ void TestXmlUtil::readIntCases_data()
     // clang-format on
 }
 
-void TestXmlUtil::readIntCases()
+void TestNumbers::readIntCases()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -80,7 +80,7 @@ void TestXmlUtil::readIntCases()
     QCOMPARE(readInt(QStringView(padded).sliced(1, text.size())), expected);
 }
 
-void TestXmlUtil::readIntAgreesWithToIntOnShortTexts()
+void TestNumbers::readIntAgreesWithToIntOnShortTexts()
 {
     // Every text of up to four characters from digits, signs, blanks and look-alikes.
     const QString alphabet = u"019+- \t\u00a0\u0665x."_s;
@@ -99,5 +99,5 @@ void TestXmlUtil::readIntAgreesWithToIntOnShortTexts()
         QVERIFY2(readInt(t) == viaToInt(t), qPrintable(u"text \"%1\""_s.arg(t)));
 }
 
-QTEST_APPLESS_MAIN(TestXmlUtil)
-#include "tst_xmlutil.moc"
+QTEST_APPLESS_MAIN(TestNumbers)
+#include "tst_numbers.moc"
