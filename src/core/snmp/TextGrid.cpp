@@ -2,6 +2,8 @@
 
 #include "core/common/Numbers.h"
 
+#include <algorithm>
+
 namespace tessaro {
 
 TextGrid::TextGrid(int rowCount, QList<Column> columns) : m_rows(rowCount), m_columns(std::move(columns))
@@ -101,10 +103,12 @@ IpOctets Str_To_IP(QStringView text)
         ip.failed = true;
         return ip;
     }
-    // Views into the text: an address costs no copies.
+    // Views into the text: an address costs no copies. A plain search finds the dots: a part is a few
+    // characters, too short for the library's vectorised search to pay for its call.
     QStringView s = text;
     for (int i = 0; i < 4; ++i) {
-        const qsizetype dot = s.indexOf(u'.');
+        const auto dotAt = std::find(s.begin(), s.end(), QChar(u'.'));
+        const qsizetype dot = dotAt == s.end() ? -1 : dotAt - s.begin();
         const QStringView part = i < 3 ? (dot >= 0 ? s.left(dot) : QStringView()) : s;
         const int v = readInt(part).value_or(-1);
         if (v >= 0 && v <= 255) {
