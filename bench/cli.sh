@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tessaro-cli against a bare QCoreApplication program, in pairs, with /usr/bin/time.
 # Usage: bench/cli.sh BUILD_DIR [ROUNDS] [LOOP]   (a Release build: -DCMAKE_BUILD_TYPE=Release)
-# Each round times, one after the other, a loop of LOOP runs (default 20) of: the bare program;
+# Each round times, one after the other, a loop of LOOP runs (default 100: /usr/bin/time counts
+# processor time in 10 ms steps, so a loop of 100 reads to 0.1 ms a run) of: the bare program;
 # `tessaro-cli image` and `mib` on a full configuration (256 enabled rows in each SNMP table); `image`
 # on the same configuration with 100,000 surplus rows in SNMP_Trap.xml (about 22 MB). Prints the
 # median over ROUNDS (default 15) of the wall time and processor time (user + system, steadier on a
@@ -9,7 +10,7 @@
 set -euo pipefail
 build="${1:?build folder}"
 rounds="${2:-15}"
-loop="${3:-20}"
+loop="${3:-100}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/bench_fixture" "$work/full"
