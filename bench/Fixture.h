@@ -3,12 +3,15 @@
 // The benchmarks' configuration: everything enabled, 256 rows in each SNMP table, as the editors
 // write it; and the same with surplus rows that every reader skips.
 #include "core/comm/CommSettings.h"
+#include "core/shell/AppState.h"
+#include "core/shell/Configurations.h"
 #include "core/snmp/AccessTable.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <memory>
 
 namespace tessaro::bench {
 
@@ -65,6 +68,17 @@ inline QByteArray tableWithSurplus(int surplus)
                            "NumBits=\"32\" Description=\"surplus\" IP_Address=\"192.168.1.125\" "
                            "Conversion=\"None\" Mnemonic=\"measured value\"/>";
     return xml.insert(xml.indexOf("</SNMP_Trap_Read>"), row.repeated(surplus));
+}
+
+// The configurator started on the workspace `dir` with a new configuration "Bench" open.
+inline std::unique_ptr<AppState> benchWorkspace(const QString &dir)
+{
+    auto app = std::make_unique<AppState>(dir);
+    app->startUp();
+    if (createConfiguration(app->workspace.projectsDir(), QStringLiteral("Bench")))
+        return nullptr;
+    app->openConfiguration(QStringLiteral("Bench"));
+    return app;
 }
 
 // Writes ParGen.xml, SNMP_Trap.xml (with `surplus` extra rows) and the bin folder into `folder`.

@@ -28,10 +28,8 @@ private:
 
 void BenchParGen::initTestCase()
 {
-    m_app = std::make_unique<AppState>(m_dir.path());
-    m_app->startUp();
-    QVERIFY(!createConfiguration(m_app->workspace.projectsDir(), QStringLiteral("Bench")));
-    m_app->openConfiguration(QStringLiteral("Bench"));
+    m_app = bench::benchWorkspace(m_dir.path());
+    QVERIFY(m_app);
     QVERIFY(saveParGen(bench::fullSettings(), m_app->configuration.parGenPath).ok());
 }
 

@@ -1,5 +1,6 @@
 // Showing the SNMP access table editor with a full table (256 read and 256 write rows): load
 // SNMP_Trap.xml, fill the grids, lay the window out and paint it once (offscreen).
+#include "Fixture.h"
 #include "core/shell/AppState.h"
 #include "core/snmp/AccessTable.h"
 #include "mock/FakeDesktop.h"
@@ -29,38 +30,9 @@ private:
 
 void BenchSnmpAccess::initTestCase()
 {
-    m_app = std::make_unique<AppState>(m_dir.path());
-    m_app->startUp();
-    QVERIFY(!createConfiguration(m_app->workspace.projectsDir(), QStringLiteral("Bench")));
-    m_app->openConfiguration(QStringLiteral("Bench"));
-    AccessTable table;
-    for (int i = 0; i < SnmpRows; ++i) {
-        const QString n = QString::number(i + 1);
-        table.read[std::size_t(i)] = {u"Y"_qs,
-                                      u"Public"_qs,
-                                      i % 2 ? u"Int"_qs : u"String"_qs,
-                                      u"Y"_qs,
-                                      u"N"_qs,
-                                      u"Y"_qs,
-                                      u"1000"_qs,
-                                      n,
-                                      u"0"_qs,
-                                      u"16"_qs,
-                                      u"read"_qs + n,
-                                      u"192.168.1."_qs + QString::number(i % 250),
-                                      u"None"_qs,
-                                      u"Temperature of the boiler room, sensor "_qs + n};
-        table.write[std::size_t(i)] = {u"Y"_qs,
-                                       u"Private"_qs,
-                                       u"Int"_qs,
-                                       n,
-                                       u"3"_qs,
-                                       u"8"_qs,
-                                       u"write"_qs + n,
-                                       u"None"_qs,
-                                       u"Set point of the valve "_qs + n};
-    }
-    QVERIFY(saveAccessTable(table, m_app->configuration.snmpTrapPath).ok());
+    m_app = bench::benchWorkspace(m_dir.path());
+    QVERIFY(m_app);
+    QVERIFY(saveAccessTable(bench::fullTable(), m_app->configuration.snmpTrapPath).ok());
 }
 
 // The window made, shown with the full table and painted: the first use in a run.

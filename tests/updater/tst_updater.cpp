@@ -6,6 +6,7 @@
 #include "core/update/UpdaterJob.h"
 #include "core/update/UpdaterLaunch.h"
 #include "updater/DeviceProcess.h"
+#include "updater/JobWorkspace.h"
 
 #include "common/TestFiles.h"
 
@@ -47,31 +48,13 @@ private:
 
 namespace {
 
-// A workspace as the configurator leaves it: MASTER with the firmware, a configuration with its image,
-// and the job beside the executable.
-struct Workspace
+// A workspace with a firmware and an image of patternless bytes: a byte out of place shows.
+struct Workspace : JobWorkspace
 {
-    QTemporaryDir dir;
-    QByteArray firmware = randomBytes(256 * 1024);
-    QByteArray image = randomBytes(26624);
-    UpdaterJobInput input;
-
     explicit Workspace(const QString &address, bool withFirmwareFile = true)
+        : JobWorkspace(address, randomBytes(256 * 1024), randomBytes(26624), withFirmwareFile)
     {
-        const QStringList octets = address.split(u'.');
-        for (int i = 0; i < 4; ++i)
-            input.address[std::size_t(i)] = octets[i];
-        input.masterDir = dir.filePath(u"MASTER"_s);
-        input.configFolder = dir.filePath(u"PROJECTS/Plant"_s);
-        QDir().mkpath(input.masterDir);
-        QDir().mkpath(input.configFolder + u"/bin"_s);
-        if (withFirmwareFile)
-            writeFile(firmwarePath(), firmware);
-        writeFile(bankFilePath(input.configFolder), image);
     }
-    QString firmwarePath() const { return input.masterDir + u'/' + ModelIdentity::firmwareFile(); }
-    QString jobPath() const { return updaterJobPath(dir.path()); }
-    bool writeJob() const { return writeUpdaterJob(dir.path(), input).ok(); }
 };
 
 } // namespace

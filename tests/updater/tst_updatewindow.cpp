@@ -6,6 +6,7 @@
 #include "core/shell/ModelIdentity.h"
 #include "core/update/UpdaterJob.h"
 #include "updater/DeviceProcess.h"
+#include "updater/JobWorkspace.h"
 
 #include "common/TestFiles.h"
 
@@ -34,26 +35,15 @@ private slots:
 
 namespace {
 
-struct Job
+// The job written for the device at `address`, with a firmware of `firmwareSize` bytes.
+struct Job : JobWorkspace
 {
-    QTemporaryDir dir;
-    UpdaterJobInput input;
-    QByteArray image = QByteArray(26624, '\x5A');
-
     explicit Job(const QString &address, qsizetype firmwareSize = 256 * 1024)
+        : JobWorkspace(address, QByteArray(firmwareSize, '\x11'), QByteArray(26624, '\x5A'))
     {
-        const QStringList octets = address.split(u'.');
-        for (int i = 0; i < 4; ++i)
-            input.address[std::size_t(i)] = octets[i];
-        input.masterDir = dir.filePath(u"MASTER"_s);
-        input.configFolder = dir.filePath(u"PROJECTS/Plant"_s);
-        QDir().mkpath(input.masterDir);
-        QDir().mkpath(input.configFolder + u"/bin"_s);
-        writeFile(input.masterDir + u'/' + ModelIdentity::firmwareFile(), QByteArray(firmwareSize, '\x11'));
-        writeFile(bankFilePath(input.configFolder), image);
-        writeUpdaterJob(dir.path(), input);
+        writeJob();
     }
-    QString path() const { return updaterJobPath(dir.path()); }
+    QString path() const { return jobPath(); }
 };
 
 QString state(const QTreeWidget *rows, int row)

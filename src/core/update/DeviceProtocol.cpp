@@ -1,6 +1,7 @@
 #include "core/update/DeviceProtocol.h"
 
 #include <QStringList>
+#include <QtEndian>
 #include <array>
 
 namespace tessaro::DeviceProtocol {
@@ -87,16 +88,15 @@ QString commandName(quint8 command)
 
 void putU32(QByteArray &out, quint32 v)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char((v >> shift) & 0xFF));
+    char bytes[4];
+    qToBigEndian(v, bytes);
+    out.append(bytes, 4);
 }
 
 quint32 getU32(const QByteArray &in, int at)
 {
-    quint32 v = 0;
-    for (int i = 0; i < 4; ++i)
-        v = (v << 8) | quint8(in[at + i]);
-    return v;
+    Q_ASSERT(at >= 0 && at + 4 <= in.size());
+    return qFromBigEndian<quint32>(in.constData() + at);
 }
 
 std::optional<quint32> parseNumber(const QString &text)

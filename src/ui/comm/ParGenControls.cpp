@@ -67,31 +67,6 @@ QToolButton *sectionButton(QWidget *section, const char *name, bool plus)
     return b;
 }
 
-QLineEdit *addEdit(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(geometry);
-    return e;
-}
-
-QComboBox *addSelector(QWidget *parent, const char *name, const QRect &geometry, const QStringList &items)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(geometry);
-    c->addItems(items);
-    return c;
-}
-
-QCheckBox *addCheckBox(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *c = new QCheckBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(geometry);
-    return c;
-}
-
 // A secret field: password echo, with a toggle inside the field that shows the text while it is on.
 QAction *addShowToggle(QLineEdit *edit, const char *name)
 {

@@ -17,10 +17,6 @@ namespace tessaro {
 
 // A section's 11 x 11 collapse (minus) or expand (plus) button at 280, 10 of the section.
 QToolButton *sectionButton(QWidget *section, const char *name, bool plus);
-QLineEdit *addEdit(QWidget *parent, const char *name, const QRect &geometry);
-// A fixed list: no typing.
-QComboBox *addSelector(QWidget *parent, const char *name, const QRect &geometry, const QStringList &items);
-QCheckBox *addCheckBox(QWidget *parent, const char *name, const QRect &geometry);
 // Makes `edit` a secret field: password echo, with a toggle inside the field that shows the text while
 // it is on. Answers the toggle.
 QAction *addShowToggle(QLineEdit *edit, const char *name);

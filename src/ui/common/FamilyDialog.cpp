@@ -44,6 +44,11 @@ void FamilyDialog::addButtonBand()
     P_Button->setGeometry(0, height() - kButtonBandHeight, width(), kButtonBandHeight);
 }
 
+QRect FamilyDialog::areaBetweenBands() const
+{
+    return QRect(0, kTitleBandHeight, width(), height() - kTitleBandHeight - kButtonBandHeight);
+}
+
 QPushButton *FamilyDialog::addBandButton(const char *objectName, Picture picture, int x, bool fromRight)
 {
     Q_ASSERT(P_Button);

@@ -33,6 +33,8 @@ protected:
     void addTitleBand(int codePixelSize = 32);
     // The 40-pixel band at the bottom; it follows the window's width and bottom edge.
     void addButtonBand();
+    // The client area between the two bands, where a dialog's pages go.
+    QRect areaBetweenBands() const;
     // A 110 x 28 picture button in the bottom band at `x` (from the left, or from the right edge when
     // `fromRight`, so that it stays at the bottom right of a sizeable dialog).
     QPushButton *addBandButton(const char *objectName, Picture picture, int x, bool fromRight = false);

@@ -2,7 +2,10 @@
 
 #include "core/shell/ModelIdentity.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -229,6 +232,39 @@ QPushButton *addButton(QWidget *parent, const char *objectName, int x, int y, in
     button->setObjectName(QString::fromLatin1(objectName));
     button->setGeometry(x, y, w, h);
     return button;
+}
+
+QLineEdit *addEdit(QWidget *parent, const char *objectName, const QRect &geometry)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(objectName));
+    e->setGeometry(geometry);
+    return e;
+}
+
+QComboBox *addSelector(QWidget *parent, const char *objectName, const QRect &geometry,
+                       const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(objectName));
+    c->setGeometry(geometry);
+    c->addItems(items);
+    return c;
+}
+
+QCheckBox *addCheckBox(QWidget *parent, const char *objectName, const QRect &geometry)
+{
+    QCheckBox *c = addCheckBox(parent, objectName, geometry.x(), geometry.y());
+    c->resize(geometry.size());
+    return c;
+}
+
+QCheckBox *addCheckBox(QWidget *parent, const char *objectName, int x, int y)
+{
+    auto *c = new QCheckBox(parent);
+    c->setObjectName(QString::fromLatin1(objectName));
+    c->move(x, y);
+    return c;
 }
 
 ClickLabel *addMakerLink(QWidget *parent, const char *objectName, LinkLook look)

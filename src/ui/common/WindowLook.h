@@ -3,8 +3,12 @@
 #include <QColor>
 #include <QIcon>
 #include <QLabel>
+#include <QStringList>
 #include <QToolButton>
 
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace tessaro {
@@ -67,6 +71,13 @@ public:
 };
 
 QPushButton *addButton(QWidget *parent, const char *objectName, int x, int y, int w, int h);
+QLineEdit *addEdit(QWidget *parent, const char *objectName, const QRect &geometry);
+// A fixed list: no typing.
+QComboBox *addSelector(QWidget *parent, const char *objectName, const QRect &geometry,
+                       const QStringList &items);
+QCheckBox *addCheckBox(QWidget *parent, const char *objectName, const QRect &geometry);
+// At its natural size, its text's width once it has one.
+QCheckBox *addCheckBox(QWidget *parent, const char *objectName, int x, int y);
 
 // A label that answers clicks (web addresses, logos).
 class ClickLabel : public QLabel

@@ -20,8 +20,6 @@ namespace tessaro {
 namespace {
 constexpr int kClientWidth = 1256;
 constexpr int kClientHeight = 337;
-constexpr int kTitleHeight = 69;
-constexpr int kButtonHeight = 40;
 
 QColor rgb(QRgb value)
 {
@@ -56,7 +54,7 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(AppState &app, Desktop &desktop, QWidget 
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, kTitleHeight, kClientWidth, kClientHeight - kTitleHeight - kButtonHeight);
+    PageControl1->setGeometry(areaBetweenBands());
     TS_SNMP_Read = new QWidget;
     TS_SNMP_Read->setObjectName(QStringLiteral("TS_SNMP_Read"));
     TS_SNMP_Write = new QWidget;

@@ -17,8 +17,6 @@ namespace tessaro {
 namespace {
 constexpr int kClientWidth = 509;
 constexpr int kClientHeight = 373;
-constexpr int kTitleBand = 69;
-constexpr int kButtonBand = 40;
 constexpr int kFlagSize = 48;
 // A slot's label ends before the next column's picture; a longer name ends in "…".
 constexpr int kSlotLabelWidth = 254 - 80 - 8;
@@ -33,14 +31,6 @@ QWidget *addPage(QTabWidget *tabs, const char *objectName)
     page->setObjectName(QString::fromLatin1(objectName));
     tabs->addTab(page, QString());
     return page;
-}
-
-QCheckBox *addCheckBox(QWidget *parent, const char *objectName, int x, int y)
-{
-    auto *box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->move(x, y);
-    return box;
 }
 
 void setElided(QLabel *label, const QString &text, int width)
@@ -62,7 +52,7 @@ TFSoftOptions::TFSoftOptions(AppState &app, Desktop &desktop, const VersionCheck
 
     PC_Options = new QTabWidget(this);
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
-    PC_Options->setGeometry(0, kTitleBand, kClientWidth, kClientHeight - kTitleBand - kButtonBand);
+    PC_Options->setGeometry(areaBetweenBands());
     TS_Language = addPage(PC_Options, "TS_Language");
     TS_Con_Options = addPage(PC_Options, "TS_Con_Options");
     TS_AdvanceFunctions = addPage(PC_Options, "TS_AdvanceFunctions");

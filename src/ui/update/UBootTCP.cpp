@@ -36,17 +36,14 @@ public:
 
 QLineEdit *addAddressEdit(QWidget *parent, const char *objectName, int index)
 {
-    auto *edit = new QLineEdit(QStringLiteral("0"), parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setGeometry(35 + index * kEditPitch, kEditTop, kEditWidth, 21);
+    QLineEdit *edit = addEdit(parent, objectName, QRect(35 + index * kEditPitch, kEditTop, kEditWidth, 21));
+    edit->setText(QStringLiteral("0"));
     return edit;
 }
 
 QCheckBox *addOption(QWidget *parent, const char *objectName, int x, int y)
 {
-    auto *box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->move(x, y);
+    QCheckBox *box = addCheckBox(parent, objectName, x, y);
     box->setChecked(true);
     return box;
 }
