@@ -2,6 +2,8 @@
 
 #include "core/shell/ModelIdentity.h"
 
+#include <QFileInfo>
+
 namespace tessaro {
 
 namespace {
@@ -178,6 +180,14 @@ QByteArray mibText(const MibLists &lists)
     }
     appendLine(out, QLatin1StringView("END"));
     return out;
+}
+
+MibTarget mibTarget(const QString &chosen)
+{
+    MibTarget t;
+    t.path = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".mib") : chosen;
+    t.replaces = QFileInfo::exists(t.path);
+    return t;
 }
 
 WriteResult Write_MIB_File(const QString &path, const MibLists &lists)

@@ -32,4 +32,13 @@ QByteArray mibText(const MibLists &lists);
 // Writes nothing when the lists were refused.
 WriteResult Write_MIB_File(const QString &path, const MibLists &lists);
 
+// Where a MIB saved as `chosen` goes: the name as given, with ".mib" when it has no extension; and
+// whether a file is already there (the user is asked before it is replaced).
+struct MibTarget
+{
+    QString path;
+    bool replaces = false;
+};
+MibTarget mibTarget(const QString &chosen);
+
 } // namespace tessaro

@@ -5,19 +5,17 @@
 #include "ui/platform/Desktop.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace tessaro {
 
 void Build_MIB(QWidget *parent, const AppState &app, Desktop &desktop)
 {
-    QString path = desktop.saveFileName(parent, QString(), app.configuration.folder,
-                                        QStringLiteral("Management Information Base (*.mib)"));
-    if (path.isEmpty())
+    const QString chosen = desktop.saveFileName(parent, QString(), app.configuration.folder,
+                                                QStringLiteral("Management Information Base (*.mib)"));
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty()) // the default extension
-        path += QStringLiteral(".mib");
-    if (QFileInfo::exists(path) && !desktop.askYesNo(parent, app.texts[1103]))
+    const MibTarget target = mibTarget(chosen);
+    if (target.replaces && !desktop.askYesNo(parent, app.texts[1103]))
         return;
     const QString source = app.configuration.snmpTrapPath;
     const SnmpTrapFile file = loadSnmpTrapFile(source);
@@ -27,7 +25,7 @@ void Build_MIB(QWidget *parent, const AppState &app, Desktop &desktop)
                                                              : where + QStringLiteral(":\n") + file.error);
         return;
     }
-    if (const WriteResult r = Write_MIB_File(path, Read_SNMP_List(file.value)); !r.ok())
+    if (const WriteResult r = Write_MIB_File(target.path, Read_SNMP_List(file.value)); !r.ok())
         desktop.showError(parent, r.error);
 }
 

@@ -23,6 +23,8 @@ private slots:
     void loadsInNetSnmp();
     void descriptionsThatWouldBreakTheModule_data();
     void descriptionsThatWouldBreakTheModule();
+    void targetOfAChosenName_data();
+    void targetOfAChosenName();
 
 private:
     static QStringList lines(const MibLists &lists)
@@ -196,4 +198,31 @@ void TestMib::descriptionsThatWouldBreakTheModule()
 }
 
 QTEST_GUILESS_MAIN(TestMib)
+void TestMib::targetOfAChosenName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("path"); // below the test's folder
+    QTest::addColumn<bool>("replaces");
+    // clang-format off
+    QTest::addRow("no extension")           << u"GATEWAY"_s     << u"GATEWAY.mib"_s << false;
+    QTest::addRow("no extension, file there") << u"present"_s   << u"present.mib"_s << true;
+    QTest::addRow("another extension")      << u"gateway.txt"_s << u"gateway.txt"_s << false;
+    QTest::addRow("dot in the folder only") << u"v1.2/GATEWAY"_s << u"v1.2/GATEWAY.mib"_s << false;
+    // clang-format on
+}
+
+void TestMib::targetOfAChosenName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, path);
+    QFETCH(bool, replaces);
+    QTemporaryDir dir;
+    QFile present(dir.filePath(u"present.mib"_s));
+    QVERIFY(present.open(QIODevice::WriteOnly));
+    present.close();
+    const MibTarget t = mibTarget(dir.filePath(chosen));
+    QCOMPARE(t.path, dir.filePath(path));
+    QCOMPARE(t.replaces, replaces);
+}
+
 #include "tst_mib.moc"
