@@ -11,7 +11,7 @@
 namespace tessaro {
 
 // ParGen.xml as its readers (the editor and the image) see it: the text of each of the 33 elements of
-// the settings element, which is the document's first top-level node whatever its name. An element is
+// the settings element, which is the document element whatever its name. An element is
 // found by exact name (the first of that name); it is missing when absent or when it holds elements.
 // Texts are taken as they stand, blanks included.
 class ParGenTexts

@@ -130,13 +130,6 @@ public:
         XML_StopParser(m_parser, XML_FALSE);
     }
 
-    // Anything before the root element makes it the document's first node, so nothing is kept.
-    void beforeRoot()
-    {
-        if (!m_rootSeen)
-            m_rootUsable = false;
-    }
-
     // True when an element opened now is neither kept nor on the way to something kept, so its name
     // and attributes are not needed: inside an ignored element, or a row past its table's bound.
     bool ignoresChild() const
@@ -176,9 +169,7 @@ public:
         }
         Frame frame{Role::Ignored, -1};
         if (m_stack.empty()) {
-            m_rootSeen = true;
-            if (m_rootUsable)
-                frame = {Role::Path, 0};
+            frame = {Role::Path, 0}; // the document element, whatever stands before it
         } else {
             const Frame &parent = m_stack.back();
             switch (parent.role) {
@@ -318,8 +309,6 @@ private:
     QString m_error;
     std::vector<Frame> m_stack;
     std::vector<bool> m_claimed; // per pattern node: its first element was met
-    bool m_rootSeen = false;
-    bool m_rootUsable = true;
     QByteArray m_text; // the open leaf's text, UTF-8
     bool m_textValid = false;
     XmlRow *m_row = nullptr;
@@ -345,9 +334,6 @@ public:
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &ParserSource::onStart, &ParserSource::onEnd);
         XML_SetCharacterDataHandler(m_parser, &ParserSource::onText);
-        XML_SetXmlDeclHandler(m_parser, &ParserSource::onDeclaration);
-        XML_SetCommentHandler(m_parser, &ParserSource::onComment);
-        XML_SetProcessingInstructionHandler(m_parser, &ParserSource::onInstruction);
         // The system never writes a document type, so no entity can be declared, expanded or fetched.
         XML_SetStartDoctypeDeclHandler(m_parser, &ParserSource::onDoctype);
         XML_SetEntityDeclHandler(m_parser, &ParserSource::onEntity);
@@ -399,12 +385,6 @@ private:
         m_walker.fail(atLine(m_parser, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser)))));
     }
 
-    static void onDeclaration(void *data, const XML_Char *, const XML_Char *, int)
-    {
-        walker(data).beforeRoot();
-    }
-    static void onComment(void *data, const XML_Char *) { walker(data).beforeRoot(); }
-    static void onInstruction(void *data, const XML_Char *, const XML_Char *) { walker(data).beforeRoot(); }
     static void onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
     {
         walker(data).refuse(QStringLiteral("document type declarations are not accepted"));
@@ -570,7 +550,6 @@ public:
                 }
                 if (q[2] != '>') // "--" may only end a comment
                     return Step::Outside;
-                m_walker.beforeRoot();
                 p = q + 3;
                 continue;
             }

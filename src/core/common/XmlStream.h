@@ -19,9 +19,9 @@ constexpr int MaxDepth = 32;
 } // namespace XmlLimits
 
 // What a reader keeps of a document; everything else is only checked to be well-formed. The root is
-// the document's first top-level node: when anything comes before the root element (a declaration, a
-// comment, a processing instruction) nothing is kept. Below the root, elements are found by exact name,
-// and at every step the first element of that name is the one taken.
+// the document element, whatever its name: a declaration, a byte-order mark, comments and processing
+// instructions before it are skipped. Below the root, elements are found by exact name, and at every
+// step the first element of that name is the one taken.
 class XmlPattern
 {
 public:

@@ -87,16 +87,21 @@ template <typename Row> void fillRows(std::array<Row, SnmpRows> &rows, const QLi
 
 // Attributes are written in the order of the row's fields, which a DOM would not keep.
 template <typename Row>
-void writeRows(QXmlStreamWriter &xml, const QString &tableName, const std::array<Row, SnmpRows> &rows)
+void writeRows(QXmlStreamWriter &xml, const QString &tableName, const std::array<Row, SnmpRows> &rows,
+               const QString &page, XmlTextCheck *check)
 {
     const QStringList &names = Row::attributes();
     xml.writeStartElement(tableName);
-    for (const Row &row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row &row = rows[r];
         if (row.Community_Name.trimmed().isEmpty())
             break;
         xml.writeEmptyElement(QStringLiteral("row"));
-        for (int i = 0; i < Row::FieldCount; ++i)
+        for (int i = 0; i < Row::FieldCount; ++i) {
+            if (check)
+                check->check(QStringLiteral("%1 row %2, %3").arg(page).arg(r + 1).arg(names.at(i)), row.field(i));
             xml.writeAttribute(names.at(i), row.field(i));
+        }
     }
     xml.writeEndElement();
 }
@@ -169,7 +174,7 @@ std::optional<QString> RawRow::attribute(QLatin1StringView name) const
 
 SnmpTrapFile parseSnmpTrap(const QByteArray &xml)
 {
-    // The root is the first top-level node, whatever its name; the comment after it is never read.
+    // The root is the document element, whatever its name; the comment after it is never read.
     return snmpTrapFrom(readXml(xml, snmpTrapPattern().pattern));
 }
 
@@ -251,14 +256,14 @@ AccessTableLoad loadAccessTableForEditor(const QString &path)
     return load;
 }
 
-QByteArray accessTableXml(const AccessTable &table)
+QByteArray accessTableXml(const AccessTable &table, XmlTextCheck *check)
 {
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(false); // no declaration, no indentation
     xml.writeStartElement(QStringLiteral("SNMP_Trap"));
-    writeRows(xml, QStringLiteral("SNMP_Trap_Read"), table.read);
-    writeRows(xml, QStringLiteral("SNMP_Trap_Write"), table.write);
+    writeRows(xml, QStringLiteral("SNMP_Trap_Read"), table.read, QStringLiteral("Read"), check);
+    writeRows(xml, QStringLiteral("SNMP_Trap_Write"), table.write, QStringLiteral("Write"), check);
     xml.writeEndElement();
     xml.writeComment(QStringLiteral("SW_VERSION = 1.202"));
     return out;
@@ -266,7 +271,11 @@ QByteArray accessTableXml(const AccessTable &table)
 
 WriteResult saveAccessTable(const AccessTable &table, const QString &path)
 {
-    return saveFileWhole(path, accessTableXml(table));
+    XmlTextCheck check;
+    const QByteArray bytes = accessTableXml(table, &check);
+    if (!check.ok())
+        return check.result(path);
+    return saveFileWhole(path, bytes);
 }
 
 } // namespace tessaro

@@ -24,6 +24,8 @@ private slots:
     void missingFileAndMapType();
     void malformedReported();
     void failedSaveReported();
+    void prologBeforeTheRoot_data();
+    void prologBeforeTheRoot();
 };
 
 void TestParGen::reader_data()
@@ -206,6 +208,31 @@ void TestParGen::failedSaveReported()
     const WriteResult r = saveParGen(CommSettings(), dir.filePath(QStringLiteral("folder/ParGen.xml")));
     QVERIFY(!r.ok());
     QVERIFY(r.error.contains(QStringLiteral("ParGen.xml")));
+}
+
+// What other tools write before the root (a declaration, a mark, comments) leaves every value read.
+void TestParGen::prologBeforeTheRoot_data()
+{
+    QTest::addColumn<QByteArray>("prolog");
+    // clang-format off
+    QTest::addRow("declaration")      << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    QTest::addRow("comment")          << QByteArray("<!-- exported -->\n");
+    QTest::addRow("instruction")      << QByteArray("<?xml-stylesheet href=\"a.xsl\"?>");
+    QTest::addRow("byte-order mark")  << QByteArray("\xEF\xBB\xBF");
+    QTest::addRow("all of them")      << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- a --><?b c?>\r\n");
+    // clang-format on
+}
+
+void TestParGen::prologBeforeTheRoot()
+{
+    QFETCH(QByteArray, prolog);
+    CommSettings s;
+    s.contact = QStringLiteral("ops");
+    s.ip[0] = QStringLiteral("10");
+    s.snmpVersion = 2;
+    const ParGenLoad load = readParGen(prolog + parGenXml(s));
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.value, s);
 }
 
 QTEST_APPLESS_MAIN(TestParGen)

@@ -117,8 +117,9 @@ void TestXmlStream::accessTableRows_data()
     QTest::addRow("surplus row not well-formed")      << head + rows(256) + "<row Enable=\"Y\" Enable=\"N\"/>" + tail << 0 << 0 << u"duplicate attribute"_s;
     QTest::addRow("comments and instructions between rows")
                                                       << head + "<!--c--><row/><?pi x?>\n<row/><!--c-->" + tail << 2 << 1 << QString();
-    QTest::addRow("instruction before the root")      << "<?pi x?>" + head + rows(2) + tail << 0 << 0 << QString();
-    QTest::addRow("declaration before the root")      << "<?xml version=\"1.0\"?>" + head + rows(2) + tail << 0 << 0 << QString();
+    QTest::addRow("instruction before the root")      << "<?pi x?>" + head + rows(2) + tail << 2 << 1 << QString();
+    QTest::addRow("declaration before the root")      << "<?xml version=\"1.0\"?>" + head + rows(2) + tail << 2 << 1 << QString();
+    QTest::addRow("byte-order mark before the root")  << "\xEF\xBB\xBF" + head + rows(2) + tail << 2 << 1 << QString();
     QTest::addRow("blanks before the root")           << "\n  \n" + head + rows(2) + tail << 2 << 1 << QString();
     QTest::addRow("elements inside rows are not rows")<< head + "<row><row/><row/></row>" + tail << 1 << 1 << QString();
     QTest::addRow("second table of a name ignored")   << head + rows(2) + "</SNMP_Trap_Read><SNMP_Trap_Read>" + rows(5) + tail << 2 << 1 << QString();
@@ -176,7 +177,7 @@ void TestXmlStream::patternRules_data()
     QTest::addRow("first group of a name counts") << QByteArray("<r><g><v>1</v></g><g><v>2</v><w>3</w></g></r>") << QStringList{u"1"_s, u"-"_s};
     QTest::addRow("first value of a name counts") << QByteArray("<r><g><v><x/></v><v>2</v><w>3</w></g></r>") << QStringList{u"-"_s, u"3"_s};
     QTest::addRow("text around an element")       << QByteArray("<r><g><v>a<x/>b</v><w>&lt;&#65;&amp;</w></g></r>") << QStringList{u"-"_s, u"<A&"_s};
-    QTest::addRow("comment first")                << QByteArray("<!--c--><r><g><v>1</v></g></r>") << QStringList{u"-"_s, u"-"_s};
+    QTest::addRow("comment first")                << QByteArray("<!--c--><r><g><v>1</v></g></r>") << QStringList{u"1"_s, u"-"_s};
     QTest::addRow("comment and instruction after") << QByteArray("<r><g><v>1</v></g></r><!--c--><?p?>") << QStringList{u"1"_s, u"-"_s};
     QTest::addRow("line ends as the parser sees them") << QByteArray("<r><g><v>a\r\nb</v></g></r>") << QStringList{u"a\nb"_s, u"-"_s};
     // clang-format on
@@ -337,7 +338,7 @@ void TestXmlStream::scannerAgreesWithParser_data()
     QTest::addRow("blanks and line ends between")     << QByteArray(all).replace("><", ">\n  <") << true << QString::fromLatin1(allRead);
     QTest::addRow("carriage returns between")         << QByteArray(all).replace("><", ">\r\n<") << true << QString::fromLatin1(allRead);
     QTest::addRow("comment after the root")           << all + "<!--SW_VERSION = 1.202-->\n" << true << QString::fromLatin1(allRead);
-    QTest::addRow("comment before the root")          << "<!-- c -->" + all << true << u"- -"_s;
+    QTest::addRow("comment before the root")          << "<!-- c -->" + all << true << QString::fromLatin1(allRead);
     QTest::addRow("empty comment inside a text")      << QByteArray("<r><w>a<!---->b</w></r>") << true << u"- ab"_s;
     QTest::addRow("blanks around = and before >")     << table("<row a = \"1\"  b\t=\n'2' ></row >") << true << u"- - [1,2,-]"_s;
     QTest::addRow("quotes of the other kind")         << table("<row a='x\"y' b=\"x'y\"/>") << true << u"- - [x\"y,x'y,-]"_s;
@@ -380,7 +381,7 @@ void TestXmlStream::scannerAgreesWithParser_data()
     QTest::addRow("> in a text")                      << QByteArray("<r><w>a>b</w></r>") << false << u"- a>b"_s;
     QTest::addRow("UTF-8 text")                       << QByteArray("<r><w>Fran\xc3\xa7" "ais</w></r>") << false << u"- Fran\u00e7ais"_s;
     QTest::addRow("CDATA")                            << QByteArray("<r><w><![CDATA[<x>]]></w></r>") << false << u"- <x>"_s;
-    QTest::addRow("declaration")                      << "<?xml version=\"1.0\"?>" + all << false << u"- -"_s;
+    QTest::addRow("declaration")                      << "<?xml version=\"1.0\"?>" + all << false << QString::fromLatin1(allRead);
     QTest::addRow("instruction after the root")       << all + "<?p?>" << false << QString::fromLatin1(allRead);
     QTest::addRow("name with a colon")                << QByteArray("<r><w>1</w><a:b/></r>") << false << u"- 1"_s;
     QTest::addRow("65 attributes")                    << attributes65 << false << u"- - [-,-,-]"_s;

@@ -89,8 +89,11 @@ void TestAppSettings::readFallbacks_data()
                                                                 "    <enable_internet>1</enable_internet>\n  </lastinternet>\n  <lastlang><language>Italiano</language></lastlang>\n"
                                                                 "  <lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>\n  <lastproj><projectname>lower</projectname></lastproj>\n</Conf_Settings>") << s;
     QTest::addRow("root of another name")         << QByteArray(kFull).replace("Conf_Settings", "Other") << full();
-    QTest::addRow("declaration before the root")  << QByteArray("<?xml version=\"1.0\"?>") + kFull << AppSettings();
-    QTest::addRow("comment before the root")      << QByteArray("<!-- x -->") + kFull << AppSettings();
+    QTest::addRow("declaration before the root")  << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + kFull << full();
+    QTest::addRow("comment before the root")      << QByteArray("<!-- x -->") + kFull << full();
+    QTest::addRow("instruction before the root")  << QByteArray("<?style x?>\n") + kFull << full();
+    QTest::addRow("byte-order mark")              << QByteArray("\xEF\xBB\xBF") + kFull << full();
+    QTest::addRow("mark, declaration, comment")   << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- x -->\n") + kFull << full();
     QTest::addRow("element names in lower case")  << QByteArray(kFull).replace("Double_Click_Auto_Size", "double_click_auto_size")
                                                   << [] { AppSettings a = full(); a.doubleClickAutoSize = false; return a; }();
     QTest::addRow("not well-formed")              << QByteArray("<Conf_Settings><lastproj>") << AppSettings();

@@ -158,7 +158,8 @@ void TestAccessTable::readingRules_data()
     // clang-format off
     QTest::addRow("indented, other row names") << QByteArray("<SNMP_Trap>\n  <SNMP_Trap_Read>\n    <row/>\n    <line/>\n  </SNMP_Trap_Read>\n</SNMP_Trap>") << 2 << 0;
     QTest::addRow("root of another name")      << QByteArray("<Other><SNMP_Trap_Write><row/></SNMP_Trap_Write></Other>") << 0 << 1;
-    QTest::addRow("comment before the root")   << QByteArray("<!--x--><SNMP_Trap><SNMP_Trap_Read><row/></SNMP_Trap_Read></SNMP_Trap>") << 0 << 0;
+    QTest::addRow("comment before the root")   << QByteArray("<!--x--><SNMP_Trap><SNMP_Trap_Read><row/></SNMP_Trap_Read></SNMP_Trap>") << 1 << 0;
+    QTest::addRow("declaration and mark")      << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SNMP_Trap><SNMP_Trap_Read><row/></SNMP_Trap_Read></SNMP_Trap>") << 1 << 0;
     QTest::addRow("tables missing")            << QByteArray("<SNMP_Trap/>") << 0 << 0;
     QTest::addRow("surplus rows ignored")      << many << 256 << 0;
     // clang-format on

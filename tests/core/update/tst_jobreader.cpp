@@ -27,6 +27,8 @@ private slots:
     void addresses();
     void files_data();
     void files();
+    void prologBeforeTheRoot_data();
+    void prologBeforeTheRoot();
 };
 
 namespace {
@@ -237,6 +239,26 @@ void TestJobReader::files()
         QVERIFY(f.error.endsWith(
             QDir::toNativeSeparators(change.contains(u"image") ? bankFilePath(in.configFolder) : firmware)));
     }
+}
+
+void TestJobReader::prologBeforeTheRoot_data()
+{
+    QTest::addColumn<QByteArray>("prolog");
+    // clang-format off
+    QTest::addRow("declaration")      << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    QTest::addRow("comment")          << QByteArray("<!-- by hand -->");
+    QTest::addRow("instruction")      << QByteArray("<?editor x?>\n");
+    QTest::addRow("byte-order mark")  << QByteArray("\xEF\xBB\xBF");
+    // clang-format on
+}
+
+void TestJobReader::prologBeforeTheRoot()
+{
+    QFETCH(QByteArray, prolog);
+    const JobRead r = readUpdateJob(prolog + Compile_XML_Parameter(input(true, true, true, true)));
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.job.deviceAddress, u"192.168.2.205"_s);
+    QCOMPARE(r.job.operations.size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestJobReader)
