@@ -2,6 +2,7 @@
 
 #include "core/common/Result.h"
 #include "core/common/SaveFile.h"
+#include "core/common/XmlText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -76,7 +77,7 @@ ParGenLoad readParGen(const QByteArray &xml);
 ParGenLoad loadParGenForEditor(const QString &path);
 
 // The document the editor writes: Par_Gen with its 33 elements, then the version comment.
-QByteArray parGenXml(const CommSettings &settings);
+QByteArray parGenXml(const CommSettings &settings, XmlTextCheck *check = nullptr);
 WriteResult saveParGen(const CommSettings &settings, const QString &path);
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 // link no DOM library.
 #include "core/comm/CommSettings.h"
 #include "core/comm/ParGenNames.h"
+#include "core/common/XmlText.h"
 #include "core/common/XmlUtil.h"
 
 #include <QDomDocument>
@@ -24,13 +25,13 @@ QString flagText(bool b)
 
 } // namespace
 
-QByteArray parGenXml(const CommSettings &s)
+QByteArray parGenXml(const CommSettings &s, XmlTextCheck *check)
 {
     QDomDocument doc;
     QDomNode root = doc.appendChild(doc.createElement(QString::fromLatin1(N::Root)));
     doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = 1.000")));
     auto put = [&](const char *name, const QString &text) {
-        appendTextElement(doc, root, QString::fromLatin1(name), text);
+        appendTextElement(doc, root, QString::fromLatin1(name), text, check);
     };
     for (int i = 0; i < 4; ++i)
         put(N::Ip[i], s.ip[i]);
@@ -64,7 +65,11 @@ QByteArray parGenXml(const CommSettings &s)
 
 WriteResult saveParGen(const CommSettings &settings, const QString &path)
 {
-    return saveFileWhole(path, parGenXml(settings));
+    XmlTextCheck check;
+    const QByteArray bytes = parGenXml(settings, &check);
+    if (!check.ok())
+        return check.result(path);
+    return saveFileWhole(path, bytes);
 }
 
 } // namespace tessaro

@@ -64,7 +64,7 @@ AppSettings loadSettingsFile(const QString &path)
     return settingsFrom(readXmlFile(path, settingsPattern()));
 }
 
-QByteArray settingsXml(const AppSettings &s)
+QByteArray settingsXml(const AppSettings &s, XmlTextCheck *check)
 {
     QDomDocument doc;
     QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Conf_Settings")));
@@ -73,22 +73,26 @@ QByteArray settingsXml(const AppSettings &s)
         return g;
     };
     QDomNode g = group(QStringLiteral("lastproj"));
-    appendTextElement(doc, g, QStringLiteral("projectname"), s.projectName);
+    appendTextElement(doc, g, QStringLiteral("projectname"), s.projectName, check);
     g = group(QStringLiteral("lastipadd"));
-    appendTextElement(doc, g, QStringLiteral("ipaddress"), s.ipAddress);
+    appendTextElement(doc, g, QStringLiteral("ipaddress"), s.ipAddress, check);
     g = group(QStringLiteral("lastlang"));
-    appendTextElement(doc, g, QStringLiteral("language"), s.language);
+    appendTextElement(doc, g, QStringLiteral("language"), s.language, check);
     g = group(QStringLiteral("lastinternet"));
-    appendTextElement(doc, g, QStringLiteral("enable_internet"), flagText(s.enableInternet));
-    appendTextElement(doc, g, QStringLiteral("enable_update"), flagText(s.enableUpdate));
-    appendTextElement(doc, g, QStringLiteral("enable_jump_field_tables"), flagText(s.jumpFieldTables));
-    appendTextElement(doc, g, QStringLiteral("Double_Click_Auto_Size"), flagText(s.doubleClickAutoSize));
+    appendTextElement(doc, g, QStringLiteral("enable_internet"), flagText(s.enableInternet), check);
+    appendTextElement(doc, g, QStringLiteral("enable_update"), flagText(s.enableUpdate), check);
+    appendTextElement(doc, g, QStringLiteral("enable_jump_field_tables"), flagText(s.jumpFieldTables), check);
+    appendTextElement(doc, g, QStringLiteral("Double_Click_Auto_Size"), flagText(s.doubleClickAutoSize), check);
     return doc.toByteArray(2);
 }
 
 WriteResult Save_Setting(const AppSettings &settings, const QString &path)
 {
-    return saveFileWhole(path, settingsXml(settings));
+    XmlTextCheck check;
+    const QByteArray bytes = settingsXml(settings, &check);
+    if (!check.ok())
+        return check.result(path);
+    return saveFileWhole(path, bytes);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/SaveFile.h"
+#include "core/common/XmlText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +32,7 @@ AppSettings readSettings(const QByteArray &xml);
 AppSettings loadSettingsFile(const QString &path);
 
 // The settings document: root Conf_Settings first, nothing before it.
-QByteArray settingsXml(const AppSettings &settings);
+QByteArray settingsXml(const AppSettings &settings, XmlTextCheck *check = nullptr);
 WriteResult Save_Setting(const AppSettings &settings, const QString &path);
 
 } // namespace tessaro

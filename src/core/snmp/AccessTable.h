@@ -2,6 +2,7 @@
 
 #include "core/common/Result.h"
 #include "core/common/SaveFile.h"
+#include "core/common/XmlText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -99,7 +100,7 @@ AccessTable accessTableFrom(const SnmpTrapRows &file);
 AccessTableLoad loadAccessTableForEditor(const QString &path);
 
 // The editor's save: every row before the first whose trimmed Community Name is empty, per table.
-QByteArray accessTableXml(const AccessTable &table);
+QByteArray accessTableXml(const AccessTable &table, XmlTextCheck *check = nullptr);
 WriteResult saveAccessTable(const AccessTable &table, const QString &path);
 
 } // namespace tessaro

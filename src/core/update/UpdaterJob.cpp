@@ -27,7 +27,7 @@ struct Operation
     QString fileName, startAddress, bankType, readBack, writeCss, addressCss, goToAppAfter;
 };
 
-void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &op)
+void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &op, XmlTextCheck *check)
 {
     QDomNode e = operations.appendChild(doc.createElement(QStringLiteral("Operation")));
     const std::pair<const char *, QString> children[] = {
@@ -53,12 +53,12 @@ void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &o
         {"Ope_GoToApp_After", op.goToAppAfter},
     };
     for (const auto &[name, text] : children)
-        appendTextElement(doc, e, QString::fromLatin1(name), text);
+        appendTextElement(doc, e, QString::fromLatin1(name), text, check);
 }
 
 } // namespace
 
-QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
+QByteArray Compile_XML_Parameter(const UpdaterJobInput &in, XmlTextCheck *check)
 {
     QDomDocument doc;
     QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Ethernet_Update")));
@@ -79,13 +79,15 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in)
         appendOperation(doc, operations,
                         {joinPath(in.masterDir, ModelIdentity::firmwareFile()), QStringLiteral("0x8000"),
                          QStringLiteral("1"), bit(in.readFirmware), QStringLiteral("1"),
-                         QStringLiteral("0x78100"), bit(!in.configuration)});
+                         QStringLiteral("0x78100"), bit(!in.configuration)},
+                        check);
     }
     if (in.configuration) {
         appendOperation(doc, operations,
                         {bankFilePath(in.configFolder), hexAddress(ImageLayout::DeviceBase),
                          QStringLiteral("2"), bit(in.readConfiguration), QStringLiteral("0"),
-                         QStringLiteral("0x50100"), QStringLiteral("1")});
+                         QStringLiteral("0x50100"), QStringLiteral("1")},
+                        check);
     }
     return doc.toByteArray(2);
 }
@@ -97,7 +99,11 @@ QString updaterJobPath(const QString &exeDir)
 
 WriteResult writeUpdaterJob(const QString &exeDir, const UpdaterJobInput &input)
 {
-    return saveFileWhole(updaterJobPath(exeDir), Compile_XML_Parameter(input));
+    XmlTextCheck check;
+    const QByteArray bytes = Compile_XML_Parameter(input, &check);
+    if (!check.ok())
+        return check.result(updaterJobPath(exeDir));
+    return saveFileWhole(updaterJobPath(exeDir), bytes);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/SaveFile.h"
+#include "core/common/XmlText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,7 @@ struct UpdaterJobInput
 };
 
 // The job document: header, protections, then the firmware and/or configuration operation.
-QByteArray Compile_XML_Parameter(const UpdaterJobInput &input);
+QByteArray Compile_XML_Parameter(const UpdaterJobInput &input, XmlTextCheck *check = nullptr);
 
 // Ethernet_Update.xml in the executable folder, written whole or not at all.
 QString updaterJobPath(const QString &exeDir);
