@@ -15,6 +15,22 @@ bool inRange(const QString &text, int low, int high)
     return v >= low && v <= high;
 }
 
+// The four octets as one number; every octet has passed its 0..255 check.
+quint32 address(const std::array<QString, 4> &octets)
+{
+    quint32 a = 0;
+    for (const QString &o : octets)
+        a = (a << 8) | quint32(readInt(o).value_or(0));
+    return a;
+}
+
+// A mask is its ones, then its zeros: inverted, it is one less than a power of two.
+bool contiguousMask(quint32 mask)
+{
+    const quint32 hostBits = ~mask;
+    return (hostBits & (hostBits + 1)) == 0;
+}
+
 } // namespace
 
 int hexDigitValue(QChar c)
@@ -67,6 +83,18 @@ std::optional<int> Controllo_Dati(const CommSettings &s)
     }
     if (!inRange(s.modbusId, 1, 247))
         return 177;
+    // Rules added after the ones above, so that every earlier message keeps its place.
+    // An authenticated SNMPv3 user needs a name, and managers refuse passphrases under 8 characters.
+    if (s.snmpVersion == 3 && s.securityLevel >= 1 && s.v3User.trimmed().isEmpty())
+        return 2110;
+    if (s.snmpVersion == 3 && s.securityLevel == 2 && !(s.privMode == 1 && s.privHex) &&
+        s.privPass.trimmed().size() < 8)
+        return 2111;
+    const quint32 mask = address(s.subnetMask);
+    if (!contiguousMask(mask))
+        return 2112;
+    if (s.gatewayEnabled && (address(s.gateway) & mask) != (address(s.ip) & mask))
+        return 2113;
     return std::nullopt;
 }
 

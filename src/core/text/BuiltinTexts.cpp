@@ -211,6 +211,24 @@ const BuiltinText kBuiltinTexts[] = {
     {1804, u"Swap bytes of Registers"},
     {1829, u"Stop Bits"},
     {1836, u"Authority must have at least 8 characters"},
+    // Texts added after the first 2100, numbered from 2100 up so no language file's entry changes meaning.
+    {2100, u"Row %1 and the rows after it follow an empty row and will not be saved. Save anyway?"},
+    {2101, u"The last row is in use: a row inserted now would push it out of the table. Delete or move the last row first."},
+    {2102, u"The communication settings could not be loaded:"},
+    {2103, u"The window shows the default settings; the file is replaced only when you press OK."},
+    {2104, u"The communication settings could not be saved."},
+    {2105, u"The file is unchanged; your values are still in the window."},
+    {2106, u"The settings could not be saved."},
+    {2107, u"The configuration image could not be written."},
+    {2108, u"The update program %1 was not found."},
+    {2109, u"The update program %1 could not be started."},
+    {2110, u"Error SNMP!! User must not be empty when the Security Level uses authentication"},
+    {2111, u"Error SNMP!! Privacy Password must have at least 8 characters"},
+    {2112, u"Error! The Subnet Mask is not valid: its bits set to 1 must come first (for example 255.255.255.0)"},
+    {2113, u"Error! The Gateway is not in the subnet of the IP Address"},
+    {2114, u"!! [SNMP Read] Description is a name that the MIB already uses (such as data, countin or trapval1)"},
+    {2115, u"!! [SNMP Write] Description is a name that the MIB already uses (such as data, countout or bufferoutval1)"},
+    {2116, u"Nothing was sent: the configuration does not pass the checks of %1. Correct it there first:"},
     // clang-format on
 };
 

@@ -18,7 +18,7 @@ struct Range
 };
 constexpr Range kPlaceholders[] = {
     {1087, 1099}, {1104, 1199}, {1243, 1299}, {1305, 1399}, {1407, 1499}, {1511, 1599},
-    {1609, 1699}, {1716, 1799}, {1855, 1899}, {1939, 1999}, {2006, 2099},
+    {1609, 1699}, {1716, 1799}, {1855, 1899}, {1939, 1999}, {2006, 2099}, {2117, 2199},
 };
 
 // Entries that belong to windows of other converter models: never shown by this configurator.

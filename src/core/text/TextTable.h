@@ -6,16 +6,17 @@
 
 namespace tessaro {
 
-// The user-interface texts: exactly 2100 entries, #0 to #2099, built-in English first, then any
-// language file on top.
+// The user-interface texts: exactly 2200 entries, #0 to #2199, built-in English first, then any
+// language file on top. The first 2100 are the original table; texts added since are numbered from
+// 2100 up, so that no language file's existing entry changes meaning.
 class TextTable
 {
 public:
-    static constexpr int Count = 2100;
+    static constexpr int Count = 2200;
 
     TextTable() = default; // empty until Load_Default_Lang
 
-    // Text #n; a number outside 0..2099, or an empty table, gives an empty text.
+    // Text #n; a number outside 0..Count-1, or an empty table, gives an empty text.
     QString text(int n) const;
     QString operator[](int n) const { return text(n); }
     int size() const { return int(m_texts.size()); }

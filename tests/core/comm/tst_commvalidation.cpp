@@ -27,6 +27,8 @@ Edit v3(int level, const Edit &more = {})
         s.snmpVersion = 3;
         s.securityLevel = level;
         s.authPass = u"12345678"_s;
+        s.v3User = u"ops"_s;
+        s.privPass = u"privpass"_s;
         if (more)
             more(s);
     };
@@ -75,7 +77,7 @@ void TestCommValidation::rules_data()
     QTest::addRow("AES hex, 34 digits refused")      << aesHex(QString(34, u'f')) << 1803;
     QTest::addRow("DES, 17 characters")              << v3(2, [](CommSettings &s) { s.privPass = QString(17, u'p'); }) << 1803;
     QTest::addRow("DES, 16 characters")              << v3(2, [](CommSettings &s) { s.privPass = QString(16, u'p'); }) << 0;
-    QTest::addRow("DES with hex flag: text rules")   << v3(2, [](CommSettings &s) { s.privHex = true; s.privPass = u"xyz"_s; }) << 0;
+    QTest::addRow("DES with hex flag: text rules")   << v3(2, [](CommSettings &s) { s.privHex = true; s.privPass = u"xyz12345"_s; }) << 0;
     QTest::addRow("AES text form, 17 characters")    << v3(2, [](CommSettings &s) { s.privMode = 1; s.privPass = QString(17, u'p'); }) << 1803;
     QTest::addRow("AES hex, 17 hex digits: odd")     << aesHex(QString(17, u'a')) << 1801;
     QTest::addRow("Auth NoPriv: privacy not tested") << v3(1, [](CommSettings &s) { s.privPass = QString(40, u'p'); }) << 0;
@@ -85,6 +87,29 @@ void TestCommValidation::rules_data()
     QTest::addRow("slave address 247")               << Edit([](CommSettings &s) { s.modbusId = u"247"_s; }) << 0;
     QTest::addRow("slave address empty")             << Edit([](CommSettings &s) { s.modbusId.clear(); }) << 177;
     QTest::addRow("slave address huge")              << Edit([](CommSettings &s) { s.modbusId = u"99999999999"_s; }) << 177;
+    // Rules after the slave address.
+    QTest::addRow("v3, NoAuth, no user")             << Edit([](CommSettings &s) { s.v3User.clear(); }) << 0;
+    QTest::addRow("v3, Auth NoPriv, no user")        << v3(1, [](CommSettings &s) { s.v3User.clear(); }) << 2110;
+    QTest::addRow("v3, Auth Priv, user of blanks")   << v3(2, [](CommSettings &s) { s.v3User = u"   "_s; }) << 2110;
+    QTest::addRow("v2, Auth Priv, no user")          << v3(2, [](CommSettings &s) { s.snmpVersion = 2; s.v3User.clear(); }) << 0;
+    QTest::addRow("no user, short authority: 1836")  << v3(1, [](CommSettings &s) { s.v3User.clear(); s.authPass = u"short"_s; }) << 1836;
+    QTest::addRow("no user, bad slave address: 177") << v3(1, [](CommSettings &s) { s.v3User.clear(); s.modbusId.clear(); }) << 177;
+    QTest::addRow("Auth Priv, privacy of 1")         << v3(2, [](CommSettings &s) { s.privPass = u"p"_s; }) << 2111;
+    QTest::addRow("Auth Priv, 7 + blanks")           << v3(2, [](CommSettings &s) { s.privPass = u" 1234567 "_s; }) << 2111;
+    QTest::addRow("Auth Priv, AES text, 7")          << v3(2, [](CommSettings &s) { s.privMode = 1; s.privPass = u"1234567"_s; }) << 2111;
+    QTest::addRow("Auth Priv, AES hex, 2 digits")    << aesHex(u"ab"_s) << 0;
+    QTest::addRow("Auth NoPriv, privacy of 1")       << v3(1, [](CommSettings &s) { s.privPass = u"p"_s; }) << 0;
+    QTest::addRow("no user and short privacy: user") << v3(2, [](CommSettings &s) { s.v3User.clear(); s.privPass = u"p"_s; }) << 2110;
+    QTest::addRow("mask 255.0.255.0")                << Edit([](CommSettings &s) { s.subnetMask = {u"255"_s, u"0"_s, u"255"_s, u"0"_s}; }) << 2112;
+    QTest::addRow("mask 255.255.255.1")              << Edit([](CommSettings &s) { s.subnetMask[3] = u"1"_s; }) << 2112;
+    QTest::addRow("mask 255.255.254.0")              << Edit([](CommSettings &s) { s.subnetMask[2] = u"254"_s; s.subnetMask[3] = u"0"_s; }) << 0;
+    QTest::addRow("mask 255.255.255.255")            << Edit([](CommSettings &s) { s.subnetMask[3] = u"255"_s; }) << 0;
+    QTest::addRow("mask 0.0.0.0")                    << Edit([](CommSettings &s) { s.subnetMask = {u"0"_s, u"0"_s, u"0"_s, u"0"_s}; }) << 0;
+    QTest::addRow("bad mask and bad IP: IP first")   << Edit([](CommSettings &s) { s.ip[0] = u"x"_s; s.subnetMask[1] = u"7"_s; }) << 865;
+    QTest::addRow("gateway on, in the subnet")       << Edit([](CommSettings &s) { s.gatewayEnabled = true; }) << 0;
+    QTest::addRow("gateway on, outside the subnet")  << Edit([](CommSettings &s) { s.gatewayEnabled = true; s.gateway[2] = u"1"_s; }) << 2113;
+    QTest::addRow("gateway off, outside the subnet") << Edit([](CommSettings &s) { s.gateway[2] = u"1"_s; }) << 0;
+    QTest::addRow("gateway on, wider mask keeps it") << Edit([](CommSettings &s) { s.gatewayEnabled = true; s.gateway[2] = u"1"_s; s.subnetMask[2] = u"0"_s; }) << 0;
     // clang-format on
 }
 
