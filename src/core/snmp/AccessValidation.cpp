@@ -1,6 +1,7 @@
 #include "core/snmp/AccessValidation.h"
 
 #include "core/common/Numbers.h"
+#include "core/snmp/MibWriter.h"
 #include "core/snmp/TextGrid.h"
 #include "core/text/TextTable.h"
 
@@ -75,6 +76,20 @@ std::optional<AccessFailure> checkTable(const std::array<Row, SnmpRows> &rows, c
     return std::nullopt;
 }
 
+// Names the MIB defines itself, checked after every other rule so that earlier messages keep their order.
+template <typename Row>
+std::optional<AccessFailure> reservedDescription(const std::array<Row, SnmpRows> &rows, int textNo)
+{
+    for (int i = 0; i < SnmpRows; ++i) {
+        const Row &row = rows[std::size_t(i)];
+        if (row.Community_Name.trimmed().isEmpty())
+            break;
+        if (isTicked(row.Enable) && mibReservedName(row.Description))
+            return AccessFailure{i + 1, textNo};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conversionVisible)
@@ -90,7 +105,9 @@ std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conve
                 return AccessFailure{0, 1080};
         }
     }
-    return std::nullopt;
+    if (auto f = reservedDescription(table.read, 2114))
+        return f;
+    return reservedDescription(table.write, 2115);
 }
 
 QString accessFailureMessage(const TextTable &texts, const AccessFailure &failure)

@@ -19,6 +19,17 @@ bool plainDescription(const QString &text)
     return true;
 }
 
+bool digitsOnly(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 QList<MibEntry> enabledEntries(const QList<RawRow> &rows, const QString &table, QString &refused)
 {
     QList<MibEntry> entries;
@@ -32,6 +43,12 @@ QList<MibEntry> enabledEntries(const QList<RawRow> &rows, const QString &table, 
                                      "digits; no MIB is written")
                           .arg(table)
                           .arg(k + 1);
+        if (refused.isEmpty() && mibReservedName(description))
+            refused = QStringLiteral("%1 row %2: the description \"%3\" is a name the MIB itself uses; no MIB is "
+                                     "written")
+                          .arg(table)
+                          .arg(k + 1)
+                          .arg(description);
         entries.append({description, rowIsInt(row)});
     }
     return entries;
@@ -123,6 +140,32 @@ void branch(QByteArray &out, QLatin1StringView node, QLatin1StringView access, c
 }
 
 } // namespace
+
+bool mibReservedName(QStringView description)
+{
+    static const QStringList names{
+        QStringLiteral("velmora"),     QStringLiteral("enterprises"), QStringLiteral("identity"),
+        QStringLiteral("gateway"),     QStringLiteral("application"), QStringLiteral("data"),
+        QStringLiteral("hellostring"), QStringLiteral("countin"),     QStringLiteral("countout"),
+        QStringLiteral("bufferin"),    QStringLiteral("bufferinval"), QStringLiteral("bufferout"),
+        QStringLiteral("bufferoutval"), QStringLiteral("traps"),      QStringLiteral("trapsval")};
+    if (names.contains(description))
+        return true;
+    for (const char *prefix : {"bufferinblk", "bufferoutblk"}) {
+        const QLatin1StringView p(prefix);
+        if (description.startsWith(p)) {
+            const QStringView rest = description.mid(p.size());
+            if (rest.size() == 1 && rest[0] >= u'1' && rest[0] <= u'8')
+                return true;
+        }
+    }
+    for (const char *prefix : {"bufferinval", "bufferoutval", "trapval"}) {
+        const QLatin1StringView p(prefix);
+        if (description.startsWith(p) && digitsOnly(description.mid(p.size())))
+            return true;
+    }
+    return false;
+}
 
 MibLists Read_SNMP_List(const SnmpTrapRows &file)
 {

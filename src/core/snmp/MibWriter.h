@@ -27,6 +27,12 @@ struct MibLists
 
 MibLists Read_SNMP_List(const SnmpTrapRows &file);
 
+// True for a description that would name an object the MIB already defines: its own nodes (data,
+// countin, bufferinblk1, traps, ...), the maker's node, an imported name, and the names the module
+// makes up for objects without a description and for notifications (bufferinval<n>,
+// bufferoutval<n>, trapval<n>). A manager would resolve such a name to the wrong object.
+bool mibReservedName(QStringView description);
+
 // The MIB text, CR LF after every line.
 QByteArray mibText(const MibLists &lists);
 // Writes nothing when the lists were refused.

@@ -118,6 +118,18 @@ void TestAccessValidation::rules_data()
     QTest::addRow("same description, one disabled") << Edit([](AccessTable &t) { t.write[0].Description = u"temp1"_s; t.write[0].Enable = u"N"_s; }) << -1 << 0;
     QTest::addRow("two empty descriptions")         << Edit([](AccessTable &t) { t.read[0].Description.clear(); t.read[1].Description.clear(); }) << 0 << 1080;
     QTest::addRow("descriptions differ in case")    << r2([](SNMPReadRow &r) { r.Description = u"tEMP1"_s; }) << -1 << 0;
+    // Names the MIB defines itself, after every other rule.
+    QTest::addRow("read description data")          << r2([](SNMPReadRow &r) { r.Description = u"data"_s; }) << 2 << 2114;
+    QTest::addRow("read description countin")       << r2([](SNMPReadRow &r) { r.Description = u"countin"_s; }) << 2 << 2114;
+    QTest::addRow("read description trapval7")      << r2([](SNMPReadRow &r) { r.Description = u"trapval7"_s; }) << 2 << 2114;
+    QTest::addRow("read description bufferinblk8")  << r2([](SNMPReadRow &r) { r.Description = u"bufferinblk8"_s; }) << 2 << 2114;
+    QTest::addRow("read description the maker")     << r2([](SNMPReadRow &r) { r.Description = u"velmora"_s; }) << 2 << 2114;
+    QTest::addRow("write bufferoutval1")            << w1([](SNMPWriteRow &w) { w.Description = u"bufferoutval1"_s; }) << 1 << 2115;
+    QTest::addRow("write identity")                 << w1([](SNMPWriteRow &w) { w.Description = u"identity"_s; }) << 1 << 2115;
+    QTest::addRow("names that only look alike")     << Edit([](AccessTable &t) { t.read[0].Description = u"bufferinblk9"_s; t.read[1].Description = u"trapvalx"_s; t.write[0].Description = u"dataa"_s; }) << -1 << 0;
+    QTest::addRow("reserved but disabled")          << r2([](SNMPReadRow &r) { r.Description = u"traps"_s; r.Enable = u"N"_s; }) << -1 << 0;
+    QTest::addRow("earlier rule first")             << Edit([](AccessTable &t) { t.read[0].Description = u"data"_s; t.write[0].Bit.clear(); }) << 1 << 1071;
+    QTest::addRow("duplicates before reserved")     << Edit([](AccessTable &t) { t.read[0].Description = u"data"_s; t.write[0].Description = u"temp2"_s; }) << 0 << 1080;
     // clang-format on
 }
 

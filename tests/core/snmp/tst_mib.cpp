@@ -168,6 +168,9 @@ void TestMib::descriptionsThatWouldBreakTheModule_data()
     QTest::addRow("hyphen")                      << before + "<row Enable=\"Y\" Description=\"temp-1\"/>" << u"SNMP_Trap_Read row 2"_s;
     QTest::addRow("letter outside ASCII")        << before + "<row Enable=\"Y\" Description=\"temp\u00e9\"/>" << u"SNMP_Trap_Read row 2"_s;
     QTest::addRow("first of two bad rows named") << QByteArray("<row Enable=\"Y\" Description=\"a{\"/><row Enable=\"Y\" Description=\"b}\"/>") << u"SNMP_Trap_Read row 1"_s;
+    QTest::addRow("a name the MIB defines")      << before + "<row Enable=\"Y\" Description=\"countout\"/>"
+                                                 << u"SNMP_Trap_Read row 2: the description \"countout\" is a name the MIB itself uses"_s;
+    QTest::addRow("a name the MIB makes up")     << before + "<row Enable=\"Y\" Description=\"trapval1\"/>" << u"SNMP_Trap_Read row 2: the description \"trapval1\""_s;
     // clang-format on
 }
 
