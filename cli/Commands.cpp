@@ -4,6 +4,7 @@
 #include "core/comm/CommValidation.h"
 #include "core/common/Paths.h"
 #include "core/image/ConfigImage.h"
+#include "core/image/ConfigurationCheck.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"
@@ -78,6 +79,17 @@ int image(const QStringList &args)
         return usage();
     if (!isConfigDir(dir))
         return 1;
+    // The image is built as the files say, but a configuration the editors would refuse is named.
+    TextTable table;
+    table.Load_Default_Lang();
+    if (const ConfigurationCheck c =
+            checkConfiguration(joinPath(dir, QStringLiteral("ParGen.xml")),
+                               joinPath(dir, QStringLiteral("SNMP_Trap.xml")), table);
+        c.outcome == ConfigurationCheck::Fails)
+        err(QStringLiteral("tessaro-cli: warning: %1 does not pass the checks of Step %2: %3")
+                .arg(c.file)
+                .arg(c.step)
+                .arg(c.message));
     ImageBuilder builder;
     const QString error = builder.Build_Image(joinPath(dir, QStringLiteral("ParGen.xml")),
                                               joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
@@ -102,25 +114,19 @@ int check(const QStringList &args)
         return 2;
     TextTable table;
     table.Load_Default_Lang();
-    const ParGenLoad load = loadParGenForEditor(joinPath(dir, QStringLiteral("ParGen.xml")));
-    if (!load.ok()) {
-        err(QStringLiteral("tessaro-cli: ParGen.xml: %1").arg(load.error));
+    const ConfigurationCheck c = checkConfiguration(joinPath(dir, QStringLiteral("ParGen.xml")),
+                                                    joinPath(dir, QStringLiteral("SNMP_Trap.xml")), table);
+    switch (c.outcome) {
+    case ConfigurationCheck::Passes:
+        return 0;
+    case ConfigurationCheck::Fails:
+        out((c.message + u'\n').toUtf8());
+        return 1;
+    case ConfigurationCheck::Unreadable:
+        err(QStringLiteral("tessaro-cli: %1: %2").arg(c.file, c.message));
         return 2;
     }
-    if (const std::optional<int> failed = Controllo_Dati(load.value)) {
-        out((table[*failed] + u'\n').toUtf8());
-        return 1;
-    }
-    const AccessTableLoad access = loadAccessTableForEditor(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
-    if (!access.ok()) {
-        err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(access.error));
-        return 2;
-    }
-    if (const std::optional<AccessFailure> failed = Controllo_dati(access.value)) {
-        out((accessFailureMessage(table, *failed) + u'\n').toUtf8());
-        return 1;
-    }
-    return 0;
+    return 2;
 }
 
 int mib(const QStringList &args)

@@ -40,7 +40,7 @@ public:
         if (!modalSteps.isEmpty())
             modalSteps.takeFirst()(dialog);
         if (dialog.isVisible())
-            dialog.reject();
+            dialog.done(QDialog::Rejected); // the test is over: closes without the window's question
         return dialog.result();
     }
 };

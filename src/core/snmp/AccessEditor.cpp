@@ -1,5 +1,6 @@
 #include "core/snmp/AccessEditor.h"
 
+#include "core/common/XmlText.h"
 #include "core/text/TextTable.h"
 
 namespace tessaro {
@@ -129,6 +130,7 @@ QString AccessEditor::FormShow(const QString &path)
     }
     Index_Row_Build(m_read);
     Index_Row_Build(m_write);
+    m_shown = table();
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
     return error;
@@ -157,6 +159,8 @@ bool AccessEditor::setCell(AccessPage page, int col, int row, const QString &tex
     if (!editable(page, col) || row < 1 || row >= g.rowCount())
         return false;
     QString value = text;
+    if (firstNonXmlChar(value) >= 0)
+        return false; // the file could not hold it
     switch (g.column(col).editor) {
     case CellEditor::CheckBox:
         if (value != flagCell(true) && value != flagCell(false))
@@ -183,9 +187,32 @@ void AccessEditor::deleteRow(AccessPage page, int row)
     Del_Row(row, grid(page));
 }
 
-void AccessEditor::insertRow(AccessPage page, int row)
+bool AccessEditor::insertRow(AccessPage page, int row)
 {
-    Ins_Row(row, grid(page));
+    TextGrid &g = grid(page);
+    if (rowInUse(g, g.rowCount() - 1))
+        return false;
+    Ins_Row(row, g);
+    return true;
+}
+
+std::optional<int> AccessEditor::firstUnsavedRow(AccessPage page) const
+{
+    const TextGrid &g = grid(page);
+    const int community = SNMPReadRow::attributes().indexOf(u"Community_Name") + 1;
+    int r = 1;
+    while (r < g.rowCount() && !g.cell(community, r).trimmed().isEmpty())
+        ++r;
+    for (++r; r < g.rowCount(); ++r) {
+        if (rowInUse(g, r))
+            return r;
+    }
+    return std::nullopt;
+}
+
+bool AccessEditor::changed() const
+{
+    return table() != m_shown;
 }
 
 QStringList AccessEditor::copyRow(AccessPage page, int row)

@@ -45,12 +45,20 @@ public:
     bool setCell(AccessPage page, int col, int row, const QString &text);
 
     void deleteRow(AccessPage page, int row);
-    void insertRow(AccessPage page, int row);
+    // False, with nothing moved, when the last row is in use: inserting would drop it.
+    bool insertRow(AccessPage page, int row);
     // The data cells of the row, for `Row_Clipboard`; from now on only this page may paste.
     QStringList copyRow(AccessPage page, int row);
     PasteCheck checkPaste(AccessPage page, int row, const QStringList &clipboard) const;
     // Writes the clipboard into the row once checkPaste (and the user) allowed it.
     void pasteRow(AccessPage page, int row, const QStringList &clipboard);
+
+    // The file keeps only the rows before the first one whose Community Name is empty. The first row
+    // after that one which is in use (1-based), when there is one: saving would drop it and the rows
+    // after it.
+    std::optional<int> firstUnsavedRow(AccessPage page) const;
+    // True when the cells differ from what the window showed at FormShow (or at the last markSaved).
+    bool changed() const;
 
     AccessTable table() const { return tableFromGrids(m_read, m_write); }
     std::optional<AccessFailure> Controllo_dati() const;
@@ -66,6 +74,7 @@ private:
 
     TextGrid m_read;
     TextGrid m_write;
+    AccessTable m_shown; // the rows as FormShow put them in the grids
     // Per page and column.
     std::array<QList<QStringList>, 2> m_choices;
     std::array<QList<int>, 2> m_maxLength;

@@ -99,7 +99,8 @@ void writeRows(QXmlStreamWriter &xml, const QString &tableName, const std::array
         xml.writeEmptyElement(QStringLiteral("row"));
         for (int i = 0; i < Row::FieldCount; ++i) {
             if (check)
-                check->check(QStringLiteral("%1 row %2, %3").arg(page).arg(r + 1).arg(names.at(i)), row.field(i));
+                check->check(QStringLiteral("%1 row %2, %3").arg(page).arg(r + 1).arg(names.at(i)),
+                             row.field(i));
             xml.writeAttribute(names.at(i), row.field(i));
         }
     }

@@ -44,11 +44,12 @@ QList<MibEntry> enabledEntries(const QList<RawRow> &rows, const QString &table, 
                           .arg(table)
                           .arg(k + 1);
         if (refused.isEmpty() && mibReservedName(description))
-            refused = QStringLiteral("%1 row %2: the description \"%3\" is a name the MIB itself uses; no MIB is "
-                                     "written")
-                          .arg(table)
-                          .arg(k + 1)
-                          .arg(description);
+            refused =
+                QStringLiteral("%1 row %2: the description \"%3\" is a name the MIB itself uses; no MIB is "
+                               "written")
+                    .arg(table)
+                    .arg(k + 1)
+                    .arg(description);
         entries.append({description, rowIsInt(row)});
     }
     return entries;
@@ -144,11 +145,11 @@ void branch(QByteArray &out, QLatin1StringView node, QLatin1StringView access, c
 bool mibReservedName(QStringView description)
 {
     static const QStringList names{
-        QStringLiteral("velmora"),     QStringLiteral("enterprises"), QStringLiteral("identity"),
-        QStringLiteral("gateway"),     QStringLiteral("application"), QStringLiteral("data"),
-        QStringLiteral("hellostring"), QStringLiteral("countin"),     QStringLiteral("countout"),
-        QStringLiteral("bufferin"),    QStringLiteral("bufferinval"), QStringLiteral("bufferout"),
-        QStringLiteral("bufferoutval"), QStringLiteral("traps"),      QStringLiteral("trapsval")};
+        QStringLiteral("velmora"),      QStringLiteral("enterprises"), QStringLiteral("identity"),
+        QStringLiteral("gateway"),      QStringLiteral("application"), QStringLiteral("data"),
+        QStringLiteral("hellostring"),  QStringLiteral("countin"),     QStringLiteral("countout"),
+        QStringLiteral("bufferin"),     QStringLiteral("bufferinval"), QStringLiteral("bufferout"),
+        QStringLiteral("bufferoutval"), QStringLiteral("traps"),       QStringLiteral("trapsval")};
     if (names.contains(description))
         return true;
     for (const char *prefix : {"bufferinblk", "bufferoutblk"}) {

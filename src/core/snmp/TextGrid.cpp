@@ -49,6 +49,15 @@ void Del_Row(int row, TextGrid &grid)
     grid.setRowCells(last, {});
 }
 
+bool rowInUse(const TextGrid &grid, int row)
+{
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        if (grid.column(c).editor != CellEditor::CheckBox && !grid.cell(c, row).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void Ins_Row(int row, TextGrid &grid)
 {
     const int last = grid.rowCount() - 1;
@@ -70,11 +79,7 @@ PasteCheck checkPaste(const TextGrid &grid, int row, bool copiedHere, const QStr
         return PasteCheck::NoCopy;
     if (clipboard.size() != grid.columnCount() - 1)
         return PasteCheck::WrongWidth;
-    for (int c = 1; c < grid.columnCount(); ++c) {
-        if (grid.column(c).editor != CellEditor::CheckBox && !grid.cell(c, row).trimmed().isEmpty())
-            return PasteCheck::RowInUse;
-    }
-    return PasteCheck::Free;
+    return rowInUse(grid, row) ? PasteCheck::RowInUse : PasteCheck::Free;
 }
 
 void Paste_Row(TextGrid &grid, int row, const QStringList &clipboard)

@@ -42,7 +42,11 @@ private:
     QList<QStringList> m_cells; // [row][col]
 };
 
-// Row operations: column 0 is never touched; hidden columns move with the visible ones.
+// A row is in use when a cell other than a check box holds something besides blanks.
+bool rowInUse(const TextGrid &grid, int row);
+
+// Row operations: column 0 is never touched; hidden columns move with the visible ones. Ins_Row moves
+// every row below down by one and so drops the last one: callers refuse it when that row is in use.
 void Del_Row(int row, TextGrid &grid);
 void Ins_Row(int row, TextGrid &grid);
 // Replaces the clipboard with the data cells of the row.

@@ -1,7 +1,9 @@
 #include "core/update/UpdaterLaunch.h"
 
 #include "core/common/Paths.h"
+#include "core/text/TextTable.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -84,8 +86,10 @@ LaunchOutcome Start_Program(const QString &program, const QStringList &arguments
                             PingClock &clock)
 {
     LaunchOutcome outcome;
+    outcome.program = QDir::toNativeSeparators(program);
     const QFileInfo info(program);
     if (!info.exists() || !info.isFile()) {
+        outcome.missing = true;
         outcome.error = QStringLiteral("The program %1 was not found.").arg(program);
         return outcome;
     }
@@ -108,12 +112,12 @@ LaunchOutcome Start_Program(const QString &program, const QStringList &arguments
     }
 }
 
-QString ExecuteOutcome::message() const
+QString ExecuteOutcome::message(const TextTable &texts) const
 {
     if (!job.ok())
         return job.error;
     if (launch.status == LaunchOutcome::NotStarted)
-        return launch.error;
+        return texts[launch.missing ? 2108 : 2109].arg(launch.program);
     return {};
 }
 

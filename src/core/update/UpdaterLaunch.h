@@ -9,6 +9,8 @@
 
 namespace tessaro {
 
+class TextTable;
+
 // The updater program beside the configurator's executable.
 QString updaterProgramPath(const QString &exeDir);
 
@@ -16,7 +18,9 @@ struct LaunchOutcome
 {
     enum Status { Ended, TimedOut, NotStarted };
     Status status = NotStarted;
-    QString error; // why the program could not be started
+    bool missing = false; // not started because there is no such program
+    QString program;      // the program asked for, in the platform's form
+    QString error;        // why the program could not be started
     qint64 pid = 0;
 };
 
@@ -55,7 +59,7 @@ struct ExecuteOutcome
     WriteResult job;
     LaunchOutcome launch;
     // What the user is told, or an empty text when the updater ran (or still runs).
-    QString message() const;
+    QString message(const TextTable &texts) const;
 };
 ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, PingClock &clock,
                               int timeoutMs = UpdaterWaitMs);

@@ -1,5 +1,7 @@
 #include "ui/comm/TypedLimit.h"
 
+#include "core/common/XmlText.h"
+
 #include <QLineEdit>
 
 namespace tessaro {
@@ -25,6 +27,8 @@ QValidator::State TypedLimit::validate(QString &input, int &pos) const
     while (tail < shorter - head && input.at(input.size() - 1 - tail) == m_last.at(m_last.size() - 1 - tail))
         ++tail;
     QString inserted = input.mid(head, input.size() - head - tail);
+    if (firstNonXmlChar(inserted) >= 0)
+        return Invalid; // the file could not hold it
     // Typing stops at the limit; a paste is cut to what still fits. A longer text already there stays.
     const qsizetype room = qMax<qsizetype>(m_max, m_last.size()) - (input.size() - inserted.size());
     if (room < inserted.size()) {

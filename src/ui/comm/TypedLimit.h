@@ -9,6 +9,7 @@ namespace tessaro {
 // The limit on what the user types into a line edit, unlike QLineEdit::setMaxLength never cutting a
 // longer text the program put there: a text loaded from a file keeps every character, and the user may
 // shorten it but not lengthen it. With `lowerCase`, letters are lower-cased as they are typed.
+// Characters that no file can hold are refused, as everywhere else.
 class TypedLimit : public QValidator
 {
     Q_OBJECT

@@ -237,10 +237,8 @@ void TFParGen::FormShow()
 
 void TFParGen::reportLoadError(const QString &error)
 {
-    const QString text = QStringLiteral("The communication settings could not be loaded:\n%1\n\n"
-                                        "The window shows the default settings; the file is replaced only "
-                                        "when you press OK.")
-                             .arg(error);
+    const TextTable &t = m_app.texts;
+    const QString text = t[2102] + u'\n' + error + QStringLiteral("\n\n") + t[2103];
     // Shown once the window is on the screen, so that the message lies over the editor it speaks of.
     QTimer::singleShot(0, this, [this, text] {
         if (isVisible())
@@ -388,10 +386,8 @@ void TFParGen::Btn_OK_Click()
         return;
     }
     if (const WriteResult r = saveParGen(s, m_app.configuration.parGenPath); !r.ok()) {
-        m_desktop.showError(this,
-                            QStringLiteral("The communication settings could not be saved.\n%1\n\n"
-                                           "The file is unchanged; your values are still in the window.")
-                                .arg(r.error));
+        const TextTable &t = m_app.texts;
+        m_desktop.showError(this, t[2104] + u'\n' + r.error + QStringLiteral("\n\n") + t[2105]);
         return;
     }
     accept();
@@ -399,9 +395,15 @@ void TFParGen::Btn_OK_Click()
 
 void TFParGen::Btn_Cancel_Click()
 {
+    reject();
+}
+
+void TFParGen::reject()
+{
+    // Cancel, Escape and the close box alike ask before changes are thrown away.
     if (Is_Change && !m_desktop.askYesNo(this, m_app.texts[187]))
         return;
-    reject();
+    FamilyDialog::reject();
 }
 
 bool TFParGen::eventFilter(QObject *watched, QEvent *event)
@@ -423,7 +425,7 @@ bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 
 void TFParGen::keyPressEvent(QKeyEvent *event)
 {
-    // Escape acts as Cancel, asking before changes are thrown away; the close box closes at once.
+    // Escape acts as Cancel.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         Btn_Cancel_Click();
         return;

@@ -38,6 +38,7 @@ public:
     void Btn_GB_Expande(QToolButton *sender);
     void Btn_OK_Click();
     void Btn_Cancel_Click();
+    void reject() override;
 
     // The values in the fields, and putting values into them.
     CommSettings settings() const;

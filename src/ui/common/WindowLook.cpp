@@ -1,6 +1,7 @@
 #include "ui/common/WindowLook.h"
 
 #include "core/shell/ModelIdentity.h"
+#include "ui/common/XmlTextValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -239,6 +240,7 @@ QLineEdit *addEdit(QWidget *parent, const char *objectName, const QRect &geometr
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(objectName));
     e->setGeometry(geometry);
+    refuseNonXmlText(e);
     return e;
 }
 

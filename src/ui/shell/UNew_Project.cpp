@@ -2,6 +2,7 @@
 
 #include "core/shell/AppState.h"
 #include "ui/common/WindowLook.h"
+#include "ui/common/XmlTextValidator.h"
 #include "ui/platform/Desktop.h"
 
 #include <QLineEdit>
@@ -16,6 +17,7 @@ TFNew_Project::TFNew_Project(AppState &app, Desktop &desktop, QWidget *parent)
     addTitleBand(32);
     Label1 = addLabel(this, "Label1", 16, 70);
     E_New_Proj = new QLineEdit(this);
+    refuseNonXmlText(E_New_Proj);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
     E_New_Proj->setGeometry(16, 94, 297, 21);
     addButtonBand();

@@ -1,6 +1,7 @@
 #include "ui/shell/UTessaroFirmWare.h"
 
 #include "core/image/ConfigImage.h"
+#include "core/image/ConfigurationCheck.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
 #include "ui/comm/UParGen.h"
@@ -251,14 +252,19 @@ void TFTessaroFirmWare::Open_Project()
 
 void TFTessaroFirmWare::Update_Device()
 {
-    // A settings file that is not XML, or an image that cannot be written, stops the step before the
-    // dialog: no job may send a missing or stale image.
-    ImageBuilder builder;
+    // A configuration that fails the editors' checks, a settings file that is not XML, or an image
+    // that cannot be written stops the step before the dialog: no job may send a missing, stale or
+    // silently changed image.
+    const TextTable &t = m_app.texts;
     const ActiveConfiguration &c = m_app.configuration;
+    if (const ConfigurationCheck check = checkConfiguration(c.parGenPath, c.snmpTrapPath, t);
+        check.outcome == ConfigurationCheck::Fails)
+        return m_desktop.showError(this, t[2116].arg(t[check.step]) + u'\n' + check.message);
+    ImageBuilder builder;
     if (const QString error = builder.Build_Image(c.parGenPath, c.snmpTrapPath); !error.isEmpty())
         return m_desktop.showError(this, error);
     if (const WriteResult written = builder.Write_Bank_File(c.folder); !written.ok())
-        return m_desktop.showError(this, written.error);
+        return m_desktop.showError(this, t[2107] + u'\n' + written.error);
     m_desktop.runModal(m_bootTcp.get());
 }
 
@@ -295,7 +301,7 @@ void TFTessaroFirmWare::Timer_UpdateTimer()
 void TFTessaroFirmWare::saveSettings()
 {
     if (const WriteResult r = m_app.saveSettings(); !r.ok())
-        m_desktop.showError(this, QStringLiteral("The settings could not be saved.\n%1").arg(r.error));
+        m_desktop.showError(this, m_app.texts[2106] + u'\n' + r.error);
 }
 
 void TFTessaroFirmWare::closeEvent(QCloseEvent *event)

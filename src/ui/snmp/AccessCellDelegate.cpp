@@ -1,7 +1,10 @@
 #include "ui/snmp/AccessCellDelegate.h"
 
+#include "ui/common/XmlTextValidator.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,6 +45,7 @@ QWidget *AccessCellDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     case CellEditor::Text: {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
+        refuseNonXmlText(edit);
         if (limit > 0)
             edit->setMaxLength(limit);
         return edit;
@@ -55,6 +59,10 @@ QWidget *AccessCellDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         combo->setMaxVisibleItems(16);
         if (editable) {
             combo->setInsertPolicy(QComboBox::NoInsert);
+            refuseNonXmlText(combo->lineEdit());
+            // What was typed is kept as typed: a case-blind completer would have Enter take the
+            // choice that matches without regard to case ("public" stored as "Public").
+            combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
             if (limit > 0)
                 combo->lineEdit()->setMaxLength(limit);
         }

@@ -211,12 +211,32 @@ void TFSNMP_Trap_Access::Btn_OKClick()
         m_desktop.showError(this, accessFailureMessage(m_app.texts, *failure));
         return;
     }
+    // The file ends at the first row without a community: rows in use after it would be lost.
+    for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
+        if (const std::optional<int> row = m_editor.firstUnsavedRow(page)) {
+            PageControl1->setCurrentWidget(page == AccessPage::Read ? TS_SNMP_Read : TS_SNMP_Write);
+            AccessGridView *grid = gridOf(page);
+            grid->setCurrentIndex(grid->model()->index(*row - 1, 2));
+            if (!m_desktop.askYesNo(this, m_app.texts[2100].arg(*row)))
+                return;
+            break;
+        }
+    }
     // A file that cannot be written leaves the old one as it was and the window open with the rows.
     if (const WriteResult r = m_editor.save(m_app.configuration.snmpTrapPath); !r.ok()) {
         m_desktop.showError(this, r.error);
         return;
     }
     accept();
+}
+
+void TFSNMP_Trap_Access::reject()
+{
+    ACG_SNMP_Read->commitOpenEditor();
+    ACG_SNMP_Write->commitOpenEditor();
+    if (m_editor.changed() && !m_desktop.askYesNo(this, m_app.texts[187]))
+        return;
+    FamilyDialog::reject();
 }
 
 void TFSNMP_Trap_Access::Btn_DelRowClick()
@@ -236,7 +256,10 @@ void TFSNMP_Trap_Access::Btn_InsRowClick()
     const AccessPage page = activePage();
     AccessGridView *grid = gridOf(page);
     grid->commitOpenEditor();
-    m_editor.insertRow(page, grid->currentDataRow());
+    if (!m_editor.insertRow(page, grid->currentDataRow())) {
+        m_desktop.showError(this, m_app.texts[2101]);
+        return;
+    }
     refreshGrid(page);
 }
 

@@ -27,6 +27,8 @@ public:
     void Hide_Columns();
 
     void Btn_OKClick();
+    // Cancel, Escape and the close box: asks before edits made since the showing are thrown away.
+    void reject() override;
     void Btn_DelRowClick();
     void Btn_InsRowClick();
     void Btn_CopyRowClick();

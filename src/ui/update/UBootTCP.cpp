@@ -278,7 +278,7 @@ void TFBootTCP::Btn_UpdateClick()
     m_session.endUpdate();
     applyEnabling();
     Btn_Update->setFocus();
-    if (const QString message = outcome.message(); !message.isEmpty())
+    if (const QString message = outcome.message(m_app.texts); !message.isEmpty())
         m_desktop.showError(this, message);
 }
 

@@ -1,3 +1,4 @@
+#include "core/text/TextTable.h"
 #include "core/update/UpdaterLaunch.h"
 
 #include <QDir>
@@ -13,6 +14,12 @@
 
 using namespace tessaro;
 using namespace Qt::StringLiterals;
+
+static const TextTable texts = [] {
+    TextTable t;
+    t.Load_Default_Lang();
+    return t;
+}();
 
 class TestUpdaterLaunch : public QObject
 {
@@ -109,7 +116,7 @@ void TestUpdaterLaunch::executeWritesJobThenStarts()
     const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
     QVERIFY(r.job.ok());
     QCOMPARE(r.launch.status, LaunchOutcome::Ended);
-    QVERIFY(r.message().isEmpty());
+    QVERIFY(r.message(texts).isEmpty());
     QVERIFY(QFile::exists(dir.filePath(u"ran"_s)));
 }
 
@@ -120,7 +127,7 @@ void TestUpdaterLaunch::executeWithUnwritableJob()
     QVERIFY(QDir(dir.path()).mkdir(u"Ethernet_Update.xml"_s)); // a folder where the job file belongs
     const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
     QVERIFY(!r.job.ok());
-    QCOMPARE(r.message(), r.job.error);
+    QCOMPARE(r.message(texts), r.job.error);
     QThread::msleep(200);
     QVERIFY(!QFile::exists(dir.filePath(u"ran"_s)));
 }
@@ -132,7 +139,7 @@ void TestUpdaterLaunch::executeWithoutUpdater()
     QVERIFY(r.job.ok());
     QVERIFY(QFile::exists(dir.filePath(u"Ethernet_Update.xml"_s)));
     QCOMPARE(r.launch.status, LaunchOutcome::NotStarted);
-    QVERIFY(r.message().contains(u"Ethernet_Update"_s));
+    QCOMPARE(r.message(texts), u"The update program %1 was not found."_s.arg(QDir::toNativeSeparators(updaterProgramPath(dir.path()))));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterLaunch)

@@ -92,7 +92,8 @@ private slots:
     void collapseLastsAcrossShowings();
     void cancelAsks_data();
     void cancelAsks();
-    void closeBoxDoesNotAsk();
+    void closeBoxAndEscapeAsk();
+    void fieldsRefuseWhatTheFileCannotHold();
     void refusalKeepsValues_data();
     void refusalKeepsValues();
     void inputLimits_data();
@@ -267,15 +268,16 @@ void TestParGenEditor::privacyFieldFollowsAesAndHex()
         QCOMPARE(priv->geometry(), QRect(82, 480, 192, 21));
         // Back at 16, the 32 characters already typed are kept (and refused by the check on OK).
         QCOMPARE(priv->text(), digits.left(32));
-        retype(priv, QStringLiteral("short"));
+        retype(priv, QStringLiteral("notahex!"));
         retype(w.E_PROFI_SNMP_Auth_Pass, QStringLiteral("authpass1"));
+        retype(w.E_PROFI_SNMP_User, QStringLiteral("ops"));
         QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
     });
     QVERIFY(f.desktop.errors.isEmpty());
     const CommSettings s = fileSettings(f.file());
     QVERIFY(s.privHex);
     QCOMPARE(s.privMode, 0);
-    QCOMPARE(s.privPass, QStringLiteral("short"));
+    QCOMPARE(s.privPass, QStringLiteral("notahex!"));
 }
 
 void TestParGenEditor::dotKeyMovesToNextOctet()
@@ -371,20 +373,47 @@ void TestParGenEditor::cancelAsks()
     f.show([](TFParGen &w) { QCOMPARE(w.E_SNMP_PROFINET_Contact->text(), QStringLiteral("ops")); });
 }
 
-void TestParGenEditor::closeBoxDoesNotAsk()
+// Escape and the close box are Cancel: both ask when something changed, and No keeps the window.
+void TestParGenEditor::closeBoxAndEscapeAsk()
 {
     Fixture f;
+    f.desktop.answers << false << true;
     f.show([&](TFParGen &w) {
         QTest::keyClicks(w.E_ID_Modbus_Slave, QStringLiteral("7"));
-        // Escape is Cancel: it asks; No keeps the window.
         QTest::keyClick(&w, Qt::Key_Escape);
         QCOMPARE(f.desktop.questions.size(), 1);
         QVERIFY(w.isVisible());
         w.close();
+        QCOMPARE(f.desktop.questions.size(), 2);
         QVERIFY(!w.isVisible());
     });
-    QCOMPARE(f.desktop.questions.size(), 1);
     QVERIFY(!QFile::exists(f.file()));
+    // Unchanged, the close box closes without a word.
+    f.show([&](TFParGen &w) {
+        w.close();
+        QVERIFY(!w.isVisible());
+    });
+    QCOMPARE(f.desktop.questions.size(), 2);
+}
+
+// A control character pasted into a text field would make a file its reader refuses: it never gets in.
+void TestParGenEditor::fieldsRefuseWhatTheFileCannotHold()
+{
+    Fixture f;
+    f.show([&](TFParGen &w) {
+        for (QLineEdit *e : {w.E_SNMP_PROFINET_Contact, w.E_SNMP_PROFINET_Location, w.E_Profinet_Name_Station,
+                             w.E_PROFI_SNMP_User}) {
+            e->setText(QStringLiteral("ok"));
+            e->end(false);
+            e->insert(QStringLiteral("pasted\u0001")); // a paste: refused whole
+            QCOMPARE(e->text(), QStringLiteral("ok"));
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier); // typed control keys insert nothing
+            QTest::keyClicks(e, QStringLiteral("x"));
+        }
+        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+    });
+    QVERIFY(f.desktop.errors.isEmpty());
+    QVERIFY(readParGen(readFile(f.file())).ok());
 }
 
 void TestParGenEditor::refusalKeepsValues_data()

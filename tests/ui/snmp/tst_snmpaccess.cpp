@@ -205,7 +205,13 @@ private slots:
     void headerDoubleClickAutoSizes();
     void brokenFileShowsMessageAndResetRows();
     void unwritableFileKeepsWindowOpen();
-    void cancelWritesNothing();
+    void cancelAsksWhenChanged_data();
+    void cancelAsksWhenChanged();
+    void insertRowKeepsTheLastRow_data();
+    void insertRowKeepsTheLastRow();
+    void communityKeepsItsCase_data();
+    void communityKeepsItsCase();
+    void cellsRefuseWhatTheFileCannotHold();
     void reopenKeepsPageAndWidths();
     void languageChange();
     void mibStep_data();
@@ -268,26 +274,42 @@ void TestSnmpAccess::okChecksThenSaves_data()
     QTest::addColumn<QList<Attrs>>("write");
     QTest::addColumn<QString>("message"); // empty: saved and closed
     QTest::addColumn<int>("savedReadRows");
+    QTest::addColumn<int>("askedRow");    // the row named by the question about rows that would be lost
+    QTest::addColumn<bool>("yes");        // the answer to it
     const Attrs off{{u"Enable"_s, u"N"_s}, {u"Type"_s, u""_s}};
     const Attrs noCommunity{{u"Community_Name"_s, u"  "_s}};
+    // Every cell but the check boxes empty or blank: not in use, so nothing is lost with it.
+    Attrs empty;
+    for (const QString &name : SNMPReadRow::attributes())
+        empty[name] = name == u"Enable"_s || name.startsWith(u"On_"_s) ? u"Y"_s : u" "_s;
+    Attrs onlyNote = empty;
+    onlyNote[u"Mnemonic"_s] = u"kept"_s;
     // clang-format off
     QTest::addRow("row 1 disabled, row 2 without Type names row 2")
         << QList{readRow(u"a"_s, off), readRow(u"b"_s, {{u"Type"_s, u""_s}})} << QList<Attrs>{}
-        << u"Error row 2!! [SNMP Read] Type must be selected"_s << 0;
+        << u"Error row 2!! [SNMP Read] Type must be selected"_s << 0 << 0 << false;
     QTest::addRow("a row after an empty community is neither checked nor saved")
         << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, {{u"Type"_s, u""_s}})}
-        << QList<Attrs>{} << QString() << 1;
+        << QList<Attrs>{} << QString() << 1 << 3 << true;
+    QTest::addRow("rows after an empty community, No keeps the editor")
+        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s)} << QList<Attrs>{} << QString() << 0 << 3 << false;
+    QTest::addRow("a gap of empty rows: the first row in use is named")
+        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, empty), readRow(u"d"_s, onlyNote)} << QList<Attrs>{} << QString() << 1 << 4 << true;
+    QTest::addRow("a row of ticks only after the gap is not in use")
+        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, empty)} << QList<Attrs>{} << QString() << 1 << 0 << false;
+    QTest::addRow("write page: its own gap")
+        << QList{readRow(u"a"_s)} << QList{writeRow(u"b"_s, noCommunity), writeRow(u"c"_s)} << QString() << 1 << 2 << true;
     QTest::addRow("write row with a String and Start Bit 3")
         << QList{readRow(u"a"_s)} << QList{writeRow(u"b"_s, {{u"Type"_s, u"String"_s}, {u"Bit"_s, u"3"_s}})}
-        << u"Error row 1!! [SNMP Write] Start Bit must be 0 if Type is String"_s << 0;
+        << u"Error row 1!! [SNMP Write] Start Bit must be 0 if Type is String"_s << 0 << 0 << false;
     QTest::addRow("same description in read and write")
         << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s)}
-        << u"Error!! The Descriptions must be all differents"_s << 0;
+        << u"Error!! The Descriptions must be all differents"_s << 0 << 0 << false;
     QTest::addRow("same description in a disabled row passes")
-        << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s, {{u"Enable"_s, u"N"_s}})} << QString() << 1;
+        << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s, {{u"Enable"_s, u"N"_s}})} << QString() << 1 << 0 << false;
     QTest::addRow("three-part address")
         << QList{readRow(u"a"_s, {{u"IP_Address"_s, u"10.0.1"_s}})} << QList<Attrs>{}
-        << u"Error row 1!! [SNMP Read] IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"_s << 0;
+        << u"Error row 1!! [SNMP Read] IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"_s << 0 << 0 << false;
     // clang-format on
 }
 
@@ -297,11 +319,27 @@ void TestSnmpAccess::okChecksThenSaves()
     QFETCH(QList<Attrs>, write);
     QFETCH(QString, message);
     QFETCH(int, savedReadRows);
+    QFETCH(int, askedRow);
+    QFETCH(bool, yes);
     Fixture f;
     QVERIFY(f.writeTrap(read, write));
     const QByteArray before = readFile(f.file());
     f.show();
+    f.desktop.answers << yes;
     QTest::mouseClick(f.window->Btn_OK, Qt::LeftButton);
+    const QStringList asked = askedRow ? QStringList{f.app.texts[2100].arg(askedRow)} : QStringList();
+    QCOMPARE(f.desktop.questions, asked);
+    if (askedRow) { // the page and row that would be lost are shown behind the question
+        const AccessPage page = write.size() > 1 ? AccessPage::Write : AccessPage::Read;
+        QCOMPARE(f.window->activePage(), page);
+        QCOMPARE(f.grid(page)->currentIndex().row() + 1, askedRow);
+    }
+    if (askedRow && !yes) {
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(readFile(f.file()), before);
+        QCOMPARE(f.cell(AccessPage::Read, 3, Desc), u"c"_s);
+        return;
+    }
     if (!message.isEmpty()) {
         QCOMPARE(f.desktop.errors, QStringList{message});
         QVERIFY(f.window->isVisible());
@@ -624,22 +662,125 @@ void TestSnmpAccess::unwritableFileKeepsWindowOpen()
     QVERIFY(!QFile::exists(f.file()));
 }
 
-void TestSnmpAccess::cancelWritesNothing()
+void TestSnmpAccess::cancelAsksWhenChanged_data()
 {
+    QTest::addColumn<QString>("how");    // Cancel, Escape or the close box
+    QTest::addColumn<QString>("edit");   // the description typed in row 1, or nothing
+    QTest::addColumn<bool>("yes");       // the answer to #187
+    QTest::addColumn<bool>("asked");
+    // clang-format off
+    QTest::addRow("Cancel, Yes")                 << u"cancel"_s << u"changed"_s << true  << true;
+    QTest::addRow("Cancel, No keeps the edit")   << u"cancel"_s << u"changed"_s << false << true;
+    QTest::addRow("Escape, No")                  << u"escape"_s << u"changed"_s << false << true;
+    QTest::addRow("close box, Yes")              << u"close"_s  << u"changed"_s << true  << true;
+    QTest::addRow("close box, No")               << u"close"_s  << u"changed"_s << false << true;
+    QTest::addRow("nothing changed: no question")<< u"escape"_s << QString()    << false << false;
+    QTest::addRow("typed back as it was")        << u"cancel"_s << u"a"_s       << false << false;
+    // clang-format on
+}
+
+void TestSnmpAccess::cancelAsksWhenChanged()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, edit);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
     Fixture f;
     QVERIFY(f.writeTrap({readRow(u"a"_s)}));
     const QByteArray before = readFile(f.file());
     f.show();
-    f.type(AccessPage::Read, 1, Desc, u"changed"_s);
-    QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
-    QVERIFY(!f.window->isVisible());
+    if (!edit.isEmpty())
+        f.type(AccessPage::Read, 1, Desc, edit);
+    f.desktop.answers << yes;
+    if (how == u"cancel")
+        QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
+    else if (how == u"escape")
+        QTest::keyClick(f.grid(AccessPage::Read), Qt::Key_Escape);
+    else
+        f.window->close();
+    QCOMPARE(f.desktop.questions, asked ? QStringList{f.app.texts[187]} : QStringList());
+    const bool closes = !asked || yes;
+    QCOMPARE(f.window->isVisible(), !closes);
     QCOMPARE(readFile(f.file()), before);
-    // The close box too; the next showing reloads the file.
+    if (!closes) {
+        QCOMPARE(f.cell(AccessPage::Read, 1, Desc), edit);
+        return;
+    }
+    // The next showing reloads the file.
     f.show();
     QCOMPARE(f.cell(AccessPage::Read, 1, Desc), u"a"_s);
-    f.type(AccessPage::Read, 1, Desc, u"again"_s);
-    f.window->close();
-    QCOMPARE(readFile(f.file()), before);
+}
+
+void TestSnmpAccess::insertRowKeepsTheLastRow_data()
+{
+    QTest::addColumn<bool>("lastInUse");
+    QTest::addRow("last row in use: refused") << true;
+    QTest::addRow("last row free: inserted") << false;
+}
+
+void TestSnmpAccess::insertRowKeepsTheLastRow()
+{
+    QFETCH(bool, lastInUse);
+    Fixture f;
+    QList<Attrs> rows;
+    for (int r = 1; r <= (lastInUse ? 256 : 255); ++r)
+        rows << readRow(u"d%1"_s.arg(r));
+    QVERIFY(f.writeTrap(rows));
+    f.show();
+    f.select(AccessPage::Read, 10);
+    QTest::mouseClick(f.window->Btn_InsRow, Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, lastInUse ? QStringList{f.app.texts[2101]} : QStringList());
+    QCOMPARE(f.cell(AccessPage::Read, 10, Desc), lastInUse ? u"d10"_s : QString());
+    QCOMPARE(f.cell(AccessPage::Read, 256, Desc), lastInUse ? u"d256"_s : u"d255"_s);
+}
+
+// Communities are case-sensitive: the cell keeps what was typed, whichever key ends the edit.
+void TestSnmpAccess::communityKeepsItsCase_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addRow("Enter, public") << int(Qt::Key_Return) << u"public"_s;
+    QTest::addRow("Tab, public") << int(Qt::Key_Tab) << u"public"_s;
+    QTest::addRow("Enter, PRIVATE") << int(Qt::Key_Return) << u"PRIVATE"_s;
+    QTest::addRow("Enter, Public as listed") << int(Qt::Key_Return) << u"Public"_s;
+}
+
+void TestSnmpAccess::communityKeepsItsCase()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    Fixture f;
+    f.show();
+    AccessGridView *g = f.grid(AccessPage::Read);
+    f.select(AccessPage::Read, 2, Community);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    auto *combo = qobject_cast<QComboBox *>(g->indexWidget(g->currentIndex()));
+    QVERIFY(combo && combo->isEditable());
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::keyClick(combo->lineEdit(), Qt::Key(key));
+    QTRY_COMPARE(f.cell(AccessPage::Read, 2, Community), typed); // Enter commits once the key is handled
+}
+
+// Characters a file cannot hold never reach a cell: typed, pasted or set.
+void TestSnmpAccess::cellsRefuseWhatTheFileCannotHold()
+{
+    Fixture f;
+    f.show();
+    AccessGridView *g = f.grid(AccessPage::Read);
+    QVERIFY(!g->model()->setData(g->model()->index(0, Mnemonic), u"bell\u0007"_s));
+    QVERIFY(g->model()->setData(g->model()->index(0, Mnemonic), u"tab\tok"_s));
+    f.select(AccessPage::Read, 2, Desc);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    auto *edit = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+    QVERIFY(edit);
+    edit->insert(u"ab\u0001c"_s); // what a paste does: refused whole
+    QCOMPARE(edit->text(), QString());
+    QTest::keyClicks(edit, u"temp"_s);
+    g->commitOpenEditor();
+    QCOMPARE(f.cell(AccessPage::Read, 2, Desc), u"temp"_s);
 }
 
 void TestSnmpAccess::reopenKeepsPageAndWidths()
