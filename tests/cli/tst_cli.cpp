@@ -28,6 +28,7 @@ private slots:
     void unreadableLanguage();
     void image();
     void imageFromMalformedSettings();
+    void imageWarnsOfFailedChecks();
     void check_data();
     void check();
     void checkAccessTable_data();
@@ -140,6 +141,19 @@ void TestCli::imageFromMalformedSettings()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bin/bank.bin"))));
 }
 
+// The image is built as the files say, but a configuration the editors refuse is named on stderr.
+void TestCli::imageWarnsOfFailedChecks()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><PROFINET_IP4>256</PROFINET_IP4></Par_Gen>"));
+    const Run r = cli({QStringLiteral("image"), dir.path()});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QByteArray("tessaro-cli: warning: ParGen.xml does not pass the checks of Step 2: "
+                               "Error SNMP!! IP Address 4 must be between 0 and 255\n"));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("bin/bank.bin"))).size(), 26624);
+}
+
 void TestCli::check_data()
 {
     QTest::addColumn<QByteArray>("parGen"); // empty: no file
@@ -153,6 +167,12 @@ void TestCli::check_data()
     QTest::addRow("slave address empty") << QByteArray("<Par_Gen><MODBUS_SLAVE_IDDEVICE/></Par_Gen>") << 1
                                        << QByteArray("Error Modbus Slave!! ID Device must be between 1 and 247\n");
     QTest::addRow("malformed")         << QByteArray("<Par_Gen>") << 2 << QByteArray();
+    QTest::addRow("declaration first") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Par_Gen><PROFINET_IP1>300</PROFINET_IP1></Par_Gen>") << 1
+                                       << QByteArray("Error SNMP!! IP Address 1 must be between 0 and 255\n");
+    QTest::addRow("v3 user empty")     << QByteArray("<Par_Gen><SNMP_VER3_SECURITY_LEVEL>Auth NoPriv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY>12345678</SNMP_VER3_AUTHORITY></Par_Gen>") << 1
+                                       << QByteArray("Error SNMP!! User must not be empty when the Security Level uses authentication\n");
+    QTest::addRow("gateway elsewhere") << QByteArray("<Par_Gen><PROFINET_EN_GAT>1</PROFINET_EN_GAT><PROFINET_GAT1>10</PROFINET_GAT1></Par_Gen>") << 1
+                                       << QByteArray("Error! The Gateway is not in the subnet of the IP Address\n");
     // clang-format on
 }
 

@@ -1,9 +1,11 @@
 #include "core/shell/Configurations.h"
 
 #include "core/common/Paths.h"
+#include "core/common/XmlText.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tessaro {
 
@@ -25,7 +27,43 @@ bool equalsAsciiCaseBlind(const QString &a, const QString &b)
     return true;
 }
 
+bool windowsRefuses(const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c))
+            return true;
+    }
+    if (name.endsWith(u' ') || name.endsWith(u'.'))
+        return true;
+    // Device names are reserved whatever the case, and with any extension ("nul.txt").
+    static const QStringList reserved{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                      QStringLiteral("NUL")};
+    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
+    if (reserved.contains(stem))
+        return true;
+    if (stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT")) && stem[3] >= u'1' &&
+        stem[3] <= u'9')
+        return true;
+    return false;
+}
+
 } // namespace
+
+std::optional<int> checkConfigurationName(const QString &projectsDir, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return 45;
+    if (windowsRefuses(name) || !isPlainName(name) || firstNonXmlChar(name) >= 0)
+        return 43;
+    const QString folder = joinPath(projectsDir, name);
+    if (QFileInfo(folder).exists() || QFileInfo(folder).isSymLink())
+        return 44;
+    for (const QString &existing : QDir(projectsDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (existing.compare(name, Qt::CaseInsensitive) == 0)
+            return 44;
+    }
+    return std::nullopt;
+}
 
 void ActiveConfiguration::Set_Files()
 {
@@ -49,13 +87,9 @@ void ActiveConfiguration::clear()
 
 std::optional<int> createConfiguration(const QString &projectsDir, const QString &name)
 {
-    if (name.isEmpty())
-        return 45;
-    if (!isPlainName(name))
-        return 43;
+    if (const std::optional<int> refused = checkConfigurationName(projectsDir, name))
+        return refused;
     const QString folder = joinPath(projectsDir, name);
-    if (QFileInfo(folder).exists() || QFileInfo(folder).isSymLink())
-        return 44;
     if (!QDir().mkdir(folder))
         return 43;
     QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
@@ -64,7 +98,12 @@ std::optional<int> createConfiguration(const QString &projectsDir, const QString
 
 QStringList Load_Existing_Configuration(const QString &projectsDir)
 {
-    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int blind = a.compare(b, Qt::CaseInsensitive);
+        return blind != 0 ? blind < 0 : a < b; // names that differ only in case keep one order
+    });
+    return names;
 }
 
 int Search_Open_Conf(const QStringList &names, const QString &name)

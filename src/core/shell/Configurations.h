@@ -22,12 +22,21 @@ struct ActiveConfiguration
     void clear();
 };
 
-// Creates the folder of a new configuration and its bin subfolder. Answers the number of the text
-// that refuses the name, or nothing when the configuration was created:
-// 45 empty name, 43 a name that would leave PROJECTS or that the file system refuses, 44 existing.
+// The rule for the name of a new (or renamed) configuration, the same on every system so that a
+// configuration can move between them. Answers the number of the text that refuses the name, or
+// nothing when it may be used: 45 a name that is empty or blanks only; 43 a name Windows would refuse
+// (< > : " / \ | ? *, a control character, a trailing blank or dot, a reserved device name such as
+// CON, NUL, COM1 or LPT1, with or without an extension) or that would leave PROJECTS; 44 a name that
+// exists already, or differs only in case from an existing one. Existing configurations are never
+// judged by it: they open as before.
+std::optional<int> checkConfigurationName(const QString &projectsDir, const QString &name);
+
+// Creates the folder of a new configuration and its bin subfolder, after the rule above. Answers the
+// number of the text that refuses the name (43 too when the folder cannot be made), or nothing when
+// the configuration was created.
 std::optional<int> createConfiguration(const QString &projectsDir, const QString &name);
 
-// The configuration folders in PROJECTS, in the order the file system reports them; no hidden ones.
+// The configuration folders in PROJECTS, sorted without regard to case; no hidden ones.
 QStringList Load_Existing_Configuration(const QString &projectsDir);
 
 // Index of the first name equal to `name` without regard to the case of ASCII letters, or -1.

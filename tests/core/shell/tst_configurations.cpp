@@ -42,7 +42,25 @@ void TestConfigurations::create_data()
     QTest::addColumn<int>("refusal"); // 0: created
     // clang-format off
     QTest::addRow("plain name")                   << QStringLiteral("Line 4")       << 0;
-    QTest::addRow("blanks kept as typed")         << QStringLiteral(" spaced ")     << 0;
+    QTest::addRow("leading blank kept as typed")  << QStringLiteral(" spaced")      << 0;
+    QTest::addRow("blanks only")                  << QStringLiteral("   ")          << 45;
+    QTest::addRow("trailing blank")               << QStringLiteral("spaced ")      << 43;
+    QTest::addRow("trailing dot")                 << QStringLiteral("v1.")          << 43;
+    QTest::addRow("dots inside")                  << QStringLiteral("v1.2 plant")   << 0;
+    QTest::addRow("star and question mark")       << QStringLiteral("bad*name?")    << 43;
+    QTest::addRow("angle brackets")               << QStringLiteral("<a>")          << 43;
+    QTest::addRow("quote")                        << QStringLiteral("a\"b")         << 43;
+    QTest::addRow("bar")                          << QStringLiteral("a|b")          << 43;
+    QTest::addRow("tab")                          << QStringLiteral("a\tb")         << 43;
+    QTest::addRow("U+0001")                       << QStringLiteral("a\u0001")      << 43;
+    QTest::addRow("reserved CON")                 << QStringLiteral("CON")          << 43;
+    QTest::addRow("reserved nul, any case")       << QStringLiteral("nul")          << 43;
+    QTest::addRow("reserved with an extension")   << QStringLiteral("com1.plant")   << 43;
+    QTest::addRow("reserved LPT9")                << QStringLiteral("LPT9")         << 43;
+    QTest::addRow("COM0 is not reserved")         << QStringLiteral("COM0")         << 0;
+    QTest::addRow("CONSOLE is not reserved")      << QStringLiteral("CONSOLE")      << 0;
+    QTest::addRow("letters beyond ASCII")         << QStringLiteral("Anlage Süd")   << 0;
+    QTest::addRow("existing in another case")     << QStringLiteral("EXISTING")     << 44;
     QTest::addRow("empty")                        << QString()                      << 45;
     QTest::addRow("existing folder")              << QStringLiteral("Existing")     << 44;
     QTest::addRow("separator, first part absent") << QStringLiteral("nope/inner")   << 43;
@@ -90,9 +108,12 @@ void TestConfigurations::listing()
     QFile file(m_projects + QStringLiteral("/notes.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QStringList names = Load_Existing_Configuration(m_projects);
-    names.sort();
-    QCOMPARE(names, (QStringList{QStringLiteral("Existing"), QStringLiteral("Second")}));
+    QVERIFY(QDir().mkpath(m_projects + QStringLiteral("/alpha")));
+    QVERIFY(QDir().mkpath(m_projects + QStringLiteral("/bad*name?"))); // made elsewhere: still listed
+    // Sorted without regard to case.
+    QCOMPARE(Load_Existing_Configuration(m_projects),
+             (QStringList{QStringLiteral("alpha"), QStringLiteral("bad*name?"), QStringLiteral("Existing"),
+                          QStringLiteral("Second")}));
     QVERIFY(Load_Existing_Configuration(m_dir->filePath(QStringLiteral("absent"))).isEmpty());
 }
 

@@ -75,7 +75,6 @@ private slots:
     void newConfigurationByEnterKey();
     void openPreselects_data();
     void openPreselects();
-    void newConfigurationOtherCase();
     void longNameElided();
     void focusShownOnButtons();
     void dialogsMadeOnFirstUse();
@@ -160,6 +159,11 @@ void TestMainWindow::newConfigurationRefusals_data()
     QTest::addRow("separator, first part exists") << QStringLiteral("Existing/x") << 43;
     QTest::addRow("climbs out")        << QStringLiteral("../MASTER") << 43;
     QTest::addRow("separator")         << QStringLiteral("a/b")       << 43;
+    QTest::addRow("blanks only")       << QStringLiteral("   ")       << 45;
+    QTest::addRow("Windows refuses *?") << QStringLiteral("bad*name?") << 43;
+    QTest::addRow("reserved device")   << QStringLiteral("NUL")       << 43;
+    QTest::addRow("trailing dot")      << QStringLiteral("plant.")    << 43;
+    QTest::addRow("existing, other case") << QStringLiteral("existing") << 44;
     // clang-format on
 }
 
@@ -199,11 +203,16 @@ void TestMainWindow::openPreselects_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("active");
     QTest::addColumn<QString>("preselected");
+    QTest::addColumn<QStringList>("order"); // the list as shown: sorted without regard to case
     const QStringList plants{QStringLiteral("Alpha"), QStringLiteral("Plant"), QStringLiteral("Zeta")};
     // clang-format off
-    QTest::addRow("other case")             << plants << QStringLiteral("PLANT") << QStringLiteral("Plant");
+    QTest::addRow("other case")             << plants << QStringLiteral("PLANT") << QStringLiteral("Plant") << plants;
     QTest::addRow("exact before other case") << QStringList{QStringLiteral("plant a"), QStringLiteral("Plant A")}
-                                             << QStringLiteral("Plant A") << QStringLiteral("Plant A");
+                                             << QStringLiteral("Plant A") << QStringLiteral("Plant A")
+                                             << QStringList{QStringLiteral("Plant A"), QStringLiteral("plant a")};
+    QTest::addRow("lower case sorts in place") << QStringList{QStringLiteral("beta"), QStringLiteral("Gamma"), QStringLiteral("alpha")}
+                                             << QStringLiteral("Gamma") << QStringLiteral("Gamma")
+                                             << QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("Gamma")};
     // clang-format on
 }
 
@@ -212,6 +221,7 @@ void TestMainWindow::openPreselects()
     QFETCH(QStringList, folders);
     QFETCH(QString, active);
     QFETCH(QString, preselected);
+    QFETCH(QStringList, order);
     Fixture f([&](const QDir &d) {
         for (const QString &folder : folders)
             d.mkpath(QStringLiteral("PROJECTS/") + folder);
@@ -220,7 +230,10 @@ void TestMainWindow::openPreselects()
     QString shown;
     f.desktop.modalSteps << [&](QDialog &d) {
         auto &dialog = static_cast<TFOpenConf &>(d);
-        QCOMPARE(dialog.ListBox1->count(), folders.size());
+        QStringList shownOrder;
+        for (int i = 0; i < dialog.ListBox1->count(); ++i)
+            shownOrder << dialog.ListBox1->item(i)->text();
+        QCOMPARE(shownOrder, order);
         shown = dialog.ListBox1->currentItem()->text();
         QTest::mouseClick(dialog.Btn_OK, Qt::LeftButton);
     };
@@ -228,18 +241,6 @@ void TestMainWindow::openPreselects()
     QCOMPARE(shown, preselected);
     QCOMPARE(f.app.configuration.name, preselected);
     QCOMPARE(f.status(), f.app.texts[11] + u'|' + preselected);
-}
-
-void TestMainWindow::newConfigurationOtherCase()
-{
-    // On a file system that tells letter cases apart, a name differing from an existing
-    // configuration only in case is a new configuration beside it.
-    Fixture f([](const QDir &d) { d.mkpath(QStringLiteral("PROJECTS/Existing")); });
-    f.desktop.modalSteps << typeName(QStringLiteral("existing"));
-    QTest::mouseClick(f.window->Btn_New, Qt::LeftButton);
-    QVERIFY(f.desktop.errors.isEmpty());
-    QCOMPARE(f.app.configuration.name, QStringLiteral("existing"));
-    QCOMPARE(Load_Existing_Configuration(f.projects()).size(), 2);
 }
 
 void TestMainWindow::longNameElided()

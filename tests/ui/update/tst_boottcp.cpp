@@ -161,6 +161,8 @@ private slots:
     void malformedSettingsStopStep();
     void unwritableBank_data();
     void unwritableBank();
+    void checksStopStep_data();
+    void checksStopStep();
     void languageSwitch();
 };
 
@@ -622,6 +624,39 @@ void TestBootTcp::unwritableBank()
     QVERIFY2(!message.endsWith(u": "_s), qPrintable(message));
     QVERIFY(f.desktop.modalShown.isEmpty());
     QVERIFY(!QFileInfo(f.bankFile()).isFile());
+}
+
+// A hand-edited file that the editors would refuse never reaches the device as something else.
+void TestBootTcp::checksStopStep_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("rule");
+    // clang-format off
+    QTest::addRow("octet 256 in ParGen.xml") << u"ParGen.xml"_s << QByteArray("<Par_Gen><PROFINET_IP4>256</PROFINET_IP4></Par_Gen>") << 2 << 868;
+    QTest::addRow("broken mask")             << u"ParGen.xml"_s << QByteArray("<Par_Gen><PROFINET_SM2>0</PROFINET_SM2></Par_Gen>") << 2 << 2112;
+    QTest::addRow("row without a type")      << u"SNMP_Trap.xml"_s
+                                             << QByteArray("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\"/></SNMP_Trap_Read></SNMP_Trap>") << 3 << 1061;
+    // clang-format on
+}
+
+void TestBootTcp::checksStopStep()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, step);
+    QFETCH(int, rule);
+    MainFixture f;
+    QVERIFY(writeFile(f.configFile(file), content));
+    QVERIFY(writeFile(f.bankFile(), "earlier image"));
+    QTest::mouseClick(f.window->Btn_CreateBin, Qt::LeftButton);
+    const TextTable &t = f.app.texts;
+    const QString ruleText = step == 3 ? t[1060] + u"1"_s + t[rule] : t[rule];
+    QCOMPARE(f.desktop.errors, QStringList{t[2116].arg(t[step]) + u'\n' + ruleText});
+    QVERIFY(f.desktop.modalShown.isEmpty());
+    QCOMPARE(readFile(f.bankFile()), QByteArray("earlier image"));
+    QCOMPARE(f.updaterRuns(), 0);
 }
 
 void TestBootTcp::languageSwitch()
