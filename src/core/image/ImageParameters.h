@@ -49,6 +49,8 @@ struct ImageParameters
     // The record's 132-byte tail, placed after the zero reserve: zero for this model.
     std::array<uint8_t, 128> Tail{};
     uint32_t Tail_Word = 0;
+
+    bool operator==(const ImageParameters &) const = default;
 };
 
 namespace ImageLayout {

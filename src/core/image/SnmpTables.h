@@ -34,6 +34,7 @@ struct SNMPRecord
     uint32_t IP = 0;
 
     void writeTo(QByteArray &buffer, qsizetype at) const;
+    bool operator==(const SNMPRecord &) const = default;
 };
 
 // The two tables of 256 slots; enabled rows are packed from slot 0 in file order.
