@@ -5,11 +5,15 @@
 #include "core/common/Paths.h"
 #include "core/image/ConfigImage.h"
 #include "core/image/ConfigurationCheck.h"
+#include "core/image/ImageCompare.h"
+#include "core/image/ImageReport.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <cstdio>
 
 namespace tessaro::cli {
@@ -33,7 +37,9 @@ int usage()
     err(QStringLiteral("usage: tessaro-cli texts [--language FILE]\n"
                        "       tessaro-cli image CONFIG_DIR [-o FILE]\n"
                        "       tessaro-cli mib CONFIG_DIR -o FILE\n"
-                       "       tessaro-cli check CONFIG_DIR"));
+                       "       tessaro-cli check CONFIG_DIR\n"
+                       "       tessaro-cli inspect FILE [--offset N] [--json]\n"
+                       "       tessaro-cli compare CONFIG_DIR --image FILE [--offset N]"));
     return 2;
 }
 
@@ -148,6 +154,109 @@ int mib(const QStringList &args)
     return 0;
 }
 
+// An offset in decimal or, after 0x, in hexadecimal.
+std::optional<qint64> readOffset(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.startsWith(u"0x", Qt::CaseInsensitive) ? text.mid(2).toLongLong(&ok, 16)
+                                                                 : text.toLongLong(&ok, 10);
+    return ok && v >= 0 ? std::optional(v) : std::nullopt;
+}
+
+constexpr qint64 MaxImageFileSize = 32 * 1024 * 1024;
+
+// The bytes of the image in FILE: the whole file, or one image's length from `offset` (a bank of a
+// simulated device holds the image at 0x68000). Empty error when the bytes could be read.
+Result<QByteArray> readImageFile(const QString &path, std::optional<qint64> offset)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("cannot read %1").arg(path)};
+    if (!offset) {
+        // Larger than any bank of the device: not read whole.
+        if (f.size() > MaxImageFileSize)
+            return {{},
+                    QStringLiteral("%1 holds %2 bytes, far more than a configuration image")
+                        .arg(path)
+                        .arg(f.size())};
+        return {f.readAll(), {}};
+    }
+    if (*offset > f.size() || !f.seek(*offset))
+        return {QByteArray(), {}};
+    return {f.read(ImageLayout::ImageSize), {}};
+}
+
+int inspect(const QStringList &args)
+{
+    QString file;
+    std::optional<qint64> offset;
+    bool json = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == u"--json") {
+            json = true;
+        } else if (args.at(i) == u"--offset" && i + 1 < args.size()) {
+            if (!(offset = readOffset(args.at(++i))))
+                return usage();
+        } else if (file.isEmpty() && !args.at(i).startsWith(u'-')) {
+            file = args.at(i);
+        } else {
+            return usage();
+        }
+    }
+    if (file.isEmpty())
+        return usage();
+    const Result<QByteArray> bytes = readImageFile(file, offset);
+    if (!bytes.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(bytes.error));
+        return 2;
+    }
+    const ImageDecode decode = decodeImage(bytes.value);
+    if (json) {
+        QJsonObject doc = imageJson(decode.value);
+        doc[QStringLiteral("offset")] = offset.value_or(0);
+        out(QJsonDocument(doc).toJson(QJsonDocument::Indented));
+    } else {
+        out(imageText(decode.value).toUtf8());
+    }
+    return decode.ok() ? 0 : 1;
+}
+
+int compare(const QStringList &args)
+{
+    QString dir, file;
+    std::optional<qint64> offset;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == u"--image" && i + 1 < args.size()) {
+            file = args.at(++i);
+        } else if (args.at(i) == u"--offset" && i + 1 < args.size()) {
+            if (!(offset = readOffset(args.at(++i))))
+                return usage();
+        } else if (dir.isEmpty() && !args.at(i).startsWith(u'-')) {
+            dir = args.at(i);
+        } else {
+            return usage();
+        }
+    }
+    if (dir.isEmpty() || file.isEmpty())
+        return usage();
+    if (!isConfigDir(dir))
+        return 2;
+    const Result<QByteArray> bytes = readImageFile(file, offset);
+    if (!bytes.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(bytes.error));
+        return 2;
+    }
+    const Result<QStringList> differences = compareConfiguration(dir, bytes.value);
+    if (!differences.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(differences.error));
+        return 2;
+    }
+    if (differences.value.isEmpty())
+        return 0;
+    out((differences.value.join(u'\n') + u'\n').toUtf8());
+    return 1;
+}
+
 } // namespace
 
 int run(const QStringList &args)
@@ -163,6 +272,10 @@ int run(const QStringList &args)
         return mib(args.mid(1));
     if (command == u"check")
         return check(args.mid(1));
+    if (command == u"inspect")
+        return inspect(args.mid(1));
+    if (command == u"compare")
+        return compare(args.mid(1));
     return usage();
 }
 

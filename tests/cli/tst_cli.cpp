@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +16,7 @@
 #endif
 
 #include "common/TestFiles.h"
+#include "core/image/ImageRows.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -36,6 +40,16 @@ private slots:
     void mib();
     void unreadableConfiguration_data();
     void unreadableConfiguration();
+    void inspectCommunicationImages_data();
+    void inspectCommunicationImages();
+    void inspectSnmpImages_data();
+    void inspectSnmpImages();
+    void inspectOtherImages_data();
+    void inspectOtherImages();
+    void inspectRefused_data();
+    void inspectRefused();
+    void compareImage_data();
+    void compareImage();
 
 private:
     struct Run
@@ -44,6 +58,9 @@ private:
         QByteArray out, err;
     };
     Run cli(const QStringList &args, bool asNobody = false);
+    // Builds the image of a configuration with the given files (empty: no file) with `image`, then
+    // inspects it as text and as JSON; answers the JSON.
+    QJsonObject inspectBuilt(const QByteArray &parGen, const QByteArray &snmpTrap);
 };
 
 TestCli::Run TestCli::cli(const QStringList &args, bool asNobody)
@@ -299,6 +316,249 @@ void TestCli::unreadableConfiguration()
     QVERIFY(!QFile::exists(path("bin/bank.bin")));
     QVERIFY(!QFile::exists(out));
 #endif
+}
+
+namespace {
+
+uint32_t le(const QByteArray &b, int at, int width)
+{
+    uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = v << 8 | uint8_t(b[at + i]);
+    return v;
+}
+
+const QByteArray kTemp1Row =
+    "<row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" Position=\"10\" Bit=\"0\" "
+    "NumBits=\"16\" On_Change=\"Y\" Description=\"temp1\" IP_Address=\"192.168.1.5\"/>";
+
+} // namespace
+
+QJsonObject TestCli::inspectBuilt(const QByteArray &parGen, const QByteArray &snmpTrap)
+{
+    QTemporaryDir dir;
+    if (!parGen.isEmpty() && !writeFile(dir.filePath(u"ParGen.xml"_s), parGen))
+        return {};
+    if (!snmpTrap.isEmpty() && !writeFile(dir.filePath(u"SNMP_Trap.xml"_s), snmpTrap))
+        return {};
+    const QString image = dir.filePath(u"image.bin"_s);
+    if (cli({u"image"_s, dir.path(), u"-o"_s, image}).code != 0)
+        return {};
+    const Run text = cli({u"inspect"_s, image});
+    if (text.code != 0 || !text.out.startsWith("Configuration image of 26624 bytes: sound\n")) {
+        qWarning() << text.out << text.err;
+        return {};
+    }
+    const Run json = cli({u"inspect"_s, image, u"--json"_s});
+    if (json.code != 0)
+        return {};
+    QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+    // The check sum held against the file's own bytes.
+    const QByteArray bytes = readFile(image);
+    uint32_t sum = 0;
+    for (int i = 0; i < 2044; ++i)
+        sum += uint8_t(bytes[i]);
+    if (doc[u"general"_s][u"checksum"_s].toInteger() != sum)
+        return {};
+    doc[u"bytes"_s] = QString::fromLatin1(bytes.toHex());
+    return doc;
+}
+
+void TestCli::inspectCommunicationImages_data()
+{
+    addCommunicationRows();
+}
+
+void TestCli::inspectCommunicationImages()
+{
+    QFETCH(QByteArray, body);
+    const QJsonObject doc = inspectBuilt("<Par_Gen>" + body + "</Par_Gen>", {});
+    QCOMPARE(doc[u"size"_s].toInt(), 26624);
+    QCOMPARE(doc[u"checksumOk"_s].toBool(), true);
+    QCOMPARE(doc[u"offset"_s].toInt(), 0);
+    const QByteArray bytes = QByteArray::fromHex(doc[u"bytes"_s].toString().toLatin1());
+    const QJsonObject general = doc[u"general"_s].toObject();
+    QCOMPARE(general[u"serialBaudRate"_s].toInteger(), le(bytes, 12, 4));
+    QCOMPARE(general[u"snmpOptions"_s].toInteger(), le(bytes, 432, 4));
+    QCOMPARE(general[u"ipAddress"_s].toString(), u"%1.%2.%3.%4"_s.arg(uint8_t(bytes[40]))
+                                                     .arg(uint8_t(bytes[41]))
+                                                     .arg(uint8_t(bytes[42]))
+                                                     .arg(uint8_t(bytes[43])));
+    QCOMPARE(general[u"location"_s].toString(), QString::fromLatin1(bytes.mid(472, 16)).remove(QChar(0)));
+}
+
+void TestCli::inspectSnmpImages_data()
+{
+    addSnmpRecordRows();
+}
+
+void TestCli::inspectSnmpImages()
+{
+    QFETCH(QByteArray, readRow);
+    QFETCH(QByteArray, writeRow);
+    QFETCH(QByteArray, readRecord);
+    QFETCH(QByteArray, writeRecord);
+    const QJsonObject doc = inspectBuilt({}, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" " + readRow +
+                                                 "/></SNMP_Trap_Read><SNMP_Trap_Write><row Enable=\"Y\" " +
+                                                 writeRow + "/></SNMP_Trap_Write></SNMP_Trap>");
+    QCOMPARE(doc[u"checksumOk"_s].toBool(), true);
+    const QJsonArray read = doc[u"read"_s].toArray(), write = doc[u"write"_s].toArray();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(write.size(), 1);
+    for (const auto &[row, record] :
+         {std::pair{read.at(0).toObject(), readRecord}, {write.at(0).toObject(), writeRecord}}) {
+        QCOMPARE(row[u"slot"_s].toInt(), 0);
+        QCOMPARE(row[u"position"_s].toInteger(), le(record, 0, 2));
+        QCOMPARE(row[u"bit"_s].toInteger(), le(record, 2, 2));
+        QCOMPARE(row[u"numBits"_s].toInteger(), le(record, 4, 2));
+        QCOMPARE(row[u"int"_s].toBool(), bool(record[7] & 0x08));
+        QCOMPARE(row[u"community"_s].toString(), QString::fromLatin1(record.mid(12, 16)).remove(QChar(0)));
+        QCOMPARE(row[u"description"_s].toString(), QString::fromLatin1(record.mid(28, 16)).remove(QChar(0)));
+    }
+    const QJsonObject r = read.at(0).toObject();
+    QCOMPARE(r[u"onChange"_s].toBool(), bool(readRecord[7] & 0x01));
+    QCOMPARE(r[u"onCommand"_s].toBool(), bool(readRecord[7] & 0x02));
+    QCOMPARE(r[u"onTimer"_s].toBool(), bool(readRecord[7] & 0x04));
+    QCOMPARE(r[u"time"_s].toInteger(), le(readRecord, 8, 4));
+    QCOMPARE(r[u"ip"_s].toString(), u"%1.%2.%3.%4"_s.arg(uint8_t(readRecord[47]))
+                                        .arg(uint8_t(readRecord[46]))
+                                        .arg(uint8_t(readRecord[45]))
+                                        .arg(uint8_t(readRecord[44])));
+    QVERIFY(!write.at(0).toObject().contains(u"ip"_s));
+    QVERIFY(!write.at(0).toObject().contains(u"onTimer"_s));
+}
+
+void TestCli::inspectOtherImages_data()
+{
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("snmpTrap");
+    QTest::addColumn<int>("readRows");
+    QByteArray surplus = "<SNMP_Trap><SNMP_Trap_Read>";
+    for (int i = 0; i < 300; ++i)
+        surplus += "<row Enable=\"Y\" Community_Name=\"c" + QByteArray::number(i) + "\"/>";
+    surplus += "</SNMP_Trap_Read></SNMP_Trap>";
+    // clang-format off
+    QTest::addRow("no files")            << QByteArray() << QByteArray() << 0;
+    QTest::addRow("no known element")    << QByteArray("<Par_Gen><Unknown>1</Unknown></Par_Gen>") << QByteArray() << 0;
+    QTest::addRow("disabled rows packed") << QByteArray() << QByteArray("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"one\"/>"
+                                             "<row Enable=\"N\" Community_Name=\"two\"/><row Enable=\"y\" Community_Name=\"three\"/>"
+                                             "</SNMP_Trap_Read></SNMP_Trap>") << 2;
+    QTest::addRow("surplus rows")        << QByteArray() << surplus << 256;
+    // clang-format on
+}
+
+void TestCli::inspectOtherImages()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, snmpTrap);
+    QFETCH(int, readRows);
+    const QJsonObject doc = inspectBuilt(parGen, snmpTrap);
+    QCOMPARE(doc[u"checksumOk"_s].toBool(), true);
+    QCOMPARE(doc[u"read"_s].toArray().size(), readRows);
+    QCOMPARE(doc[u"general"_s][u"readCount"_s].toInt(), readRows);
+}
+
+void TestCli::inspectRefused_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the file's bytes; IMAGE stands for a sound image
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("size"); // what JSON says was read; -1: no JSON
+    QTest::addColumn<int>("readRows");
+    QTest::addColumn<QByteArray>("words"); // in the text output, or on standard error
+    // clang-format off
+    QTest::addRow("sound")                    << QByteArray("IMAGE") << QStringList() << 0 << 26624 << 1 << QByteArray("sound");
+    QTest::addRow("too short")                << QByteArray(100, '\0') << QStringList() << 1 << 100 << 0 << QByteArray("100 bytes where a configuration image has 26624");
+    QTest::addRow("check sum changed")        << QByteArray("IMAGE-CHECKSUM") << QStringList() << 1 << 26624 << 1 << QByteArray("its check sum is");
+    QTest::addRow("bank at 0x68000")          << QByteArray("BANK") << QStringList{u"--offset"_s, u"0x68000"_s} << 0 << 26624 << 1 << QByteArray("sound");
+    QTest::addRow("bank at decimal offset")   << QByteArray("BANK") << QStringList{u"--offset"_s, u"425984"_s} << 0 << 26624 << 1 << QByteArray("sound");
+    QTest::addRow("bank without offset")      << QByteArray("BANK") << QStringList() << 1 << 26624 + 0x68000 << 0 << QByteArray("452608 bytes where");
+    QTest::addRow("offset past the end")      << QByteArray("IMAGE") << QStringList{u"--offset"_s, u"0x10000"_s} << 1 << 0 << 0 << QByteArray("0 bytes where");
+    QTest::addRow("offset inside the image")  << QByteArray("IMAGE") << QStringList{u"--offset"_s, u"16"_s} << 1 << 26608 << 0 << QByteArray("26608 bytes where");
+    QTest::addRow("missing file")             << QByteArray() << QStringList() << 2 << -1 << 0 << QByteArray("cannot read");
+    QTest::addRow("offset not a number")      << QByteArray("IMAGE") << QStringList{u"--offset"_s, u"0x"_s} << 2 << -1 << 0 << QByteArray("usage:");
+    QTest::addRow("negative offset")          << QByteArray("IMAGE") << QStringList{u"--offset"_s, u"-1"_s} << 2 << -1 << 0 << QByteArray("usage:");
+    // clang-format on
+}
+
+void TestCli::inspectRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(int, size);
+    QFETCH(int, readRows);
+    QFETCH(QByteArray, words);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"SNMP_Trap.xml"_s),
+                      "<SNMP_Trap><SNMP_Trap_Read>" + kTemp1Row + "</SNMP_Trap_Read></SNMP_Trap>"));
+    const QString image = dir.filePath(u"image.bin"_s), path = dir.filePath(u"file.bin"_s);
+    QCOMPARE(cli({u"image"_s, dir.path(), u"-o"_s, image}).code, 0);
+    if (file == "IMAGE")
+        file = readFile(image);
+    else if (file == "IMAGE-CHECKSUM")
+        file = readFile(image).replace(2044, 1, "\x01");
+    else if (file == "BANK")
+        file = QByteArray(0x68000, '\xff') + readFile(image);
+    if (!file.isEmpty())
+        QVERIFY(writeFile(path, file));
+    const Run text = cli(QStringList{u"inspect"_s, path} + options);
+    QCOMPARE(text.code, code);
+    QVERIFY2(text.out.contains(words) || text.err.contains(words), text.out.constData());
+    const Run json = cli(QStringList{u"inspect"_s, path, u"--json"_s} + options);
+    QCOMPARE(json.code, code);
+    if (size < 0) {
+        QVERIFY(json.out.isEmpty());
+        return;
+    }
+    const QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(doc[u"size"_s].toInt(), size);
+    QCOMPARE(doc[u"checksumOk"_s].toBool(), code == 0);
+    QCOMPARE(doc[u"read"_s].toArray().size(), readRows);
+    QCOMPARE(doc[u"problems"_s].toArray().isEmpty(), code == 0);
+}
+
+void TestCli::compareImage_data()
+{
+    QTest::addColumn<QByteArray>("from"); // what SNMP_Trap.xml says when the image is built
+    QTest::addColumn<QByteArray>("now");  // what it says when the image is compared
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("output");
+    const QByteArray table = "<SNMP_Trap><SNMP_Trap_Read>" + kTemp1Row + "</SNMP_Trap_Read></SNMP_Trap>";
+    // clang-format off
+    QTest::addRow("equal")          << table << table << 0 << QByteArray();
+    QTest::addRow("position moved") << table << QByteArray(table).replace("Position=\"10\"", "Position=\"12\"") << 1
+                                    << QByteArray("read object 1 (temp1): Position 12 in the configuration, 10 in the image\n");
+    QTest::addRow("object added")   << table << QByteArray(table).replace("</SNMP_Trap_Read>", QByteArray(kTemp1Row).replace("temp1", "temp2") + "</SNMP_Trap_Read>") << 1
+                                    << QByteArray("Read objects: 2 in the configuration, 1 in the image\n"
+                                                  "read object 2 (temp2): in the configuration, not in the image\n");
+    // clang-format on
+}
+
+void TestCli::compareImage()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, now);
+    QFETCH(int, code);
+    QFETCH(QByteArray, output);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"bin"_s));
+    QVERIFY(writeFile(dir.filePath(u"SNMP_Trap.xml"_s), from));
+    QCOMPARE(cli({u"image"_s, dir.path()}).code, 0);
+    QVERIFY(writeFile(dir.filePath(u"SNMP_Trap.xml"_s), now));
+    const QString bank = dir.filePath(u"bin/bank.bin"_s);
+    const Run r = cli({u"compare"_s, dir.path(), u"--image"_s, bank});
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, output);
+    // The same image inside a bank of the simulated device.
+    const QString bank2 = dir.filePath(u"bank2.bin"_s);
+    QVERIFY(writeFile(bank2, QByteArray(0x68000, '\0') + readFile(bank)));
+    QCOMPARE(cli({u"compare"_s, dir.path(), u"--image"_s, bank2, u"--offset"_s, u"0x68000"_s}).out, output);
+    // Nothing to compare with: exit 2.
+    const Run missing = cli({u"compare"_s, dir.path(), u"--image"_s, dir.filePath(u"none.bin"_s)});
+    QCOMPARE(missing.code, 2);
+    QVERIFY(missing.err.contains("cannot read"));
+    QCOMPARE(cli({u"compare"_s, dir.path(), u"--image"_s, bank2}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -158,8 +160,10 @@ QList<ImageField> generalFields(const DecodedImage &d)
         textField("authPass", "Snmp_Auth_Pass", "SNMPv3 authentication pass phrase",
                   fieldText(p.Snmp_Auth_Pass)),
         {u"privPass"_s, u"Snmp_Priv_Pass"_s, u"SNMPv3 privacy pass phrase"_s, QJsonValue(privacy),
-         quotedText(privacy) + u" (hex "_s + hexBytes(p.Snmp_Priv_Pass) + u')'},
-        {u"tail"_s, u"Tail"_s, u"Record tail"_s, QJsonValue(hexBytes(p.Tail)), hexBytes(p.Tail)},
+         privacy.isEmpty() ? quotedText(privacy)
+                           : quotedText(privacy) + u" (hex "_s + hexBytes(p.Snmp_Priv_Pass) + u')'},
+        {u"tail"_s, u"Tail"_s, u"Record tail"_s, QJsonValue(hexBytes(p.Tail)),
+         hexBytes(p.Tail).isEmpty() ? u"all zero"_s : hexBytes(p.Tail)},
         number("tailWord", "Tail_Word", "Record tail word", p.Tail_Word),
         number("checksum", "Checksum", "Check sum", d.checksum),
     };
@@ -256,14 +260,19 @@ QString imageText(const DecodedImage &d)
         return out;
     out +=
         u"General block (check sum %1, the block adds up to %2)\n"_s.arg(d.checksum).arg(d.computedChecksum);
-    for (const ImageField &f : generalFields(d)) {
-        const QString label =
-            f.name.isEmpty() || f.name == f.label ? f.label : u"%1 (%2)"_s.arg(f.label, f.name);
-        out += u"  %1 %2\n"_s.arg(label + u':', -44).arg(f.text);
+    const QList<ImageField> fields = generalFields(d);
+    QStringList labels;
+    qsizetype width = 0;
+    for (const ImageField &f : fields) {
+        labels << (f.name.isEmpty() || f.name == f.label ? f.label : u"%1 (%2)"_s.arg(f.label, f.name)) +
+                      u':';
+        width = std::max(width, labels.last().size());
     }
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        out += u"  %1 %2\n"_s.arg(labels.at(i), -int(width)).arg(fields.at(i).text);
     for (const bool readTable : {true, false}) {
         const QList<SNMPRecord> &records = readTable ? d.read : d.write;
-        out += u"%1 table: %2 objects\n"_s.arg(readTable ? u"Read"_s : u"Write"_s).arg(records.size());
+        out += u"%1 table: %2 object(s)\n"_s.arg(readTable ? u"Read"_s : u"Write"_s).arg(records.size());
         for (qsizetype k = 0; k < records.size(); ++k) {
             QStringList parts;
             for (const ImageField &f : recordFields(records.at(k), readTable))
