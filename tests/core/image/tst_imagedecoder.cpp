@@ -63,22 +63,28 @@ QString randomOctets(QRandomGenerator &g)
 CommSettings randomSettings(QRandomGenerator &g)
 {
     CommSettings s;
-    for (int i = 0; i < 4; ++i) {
-        s.ip[i] = QString::number(g.bounded(256));
-        s.subnetMask[i] = QString::number(g.bounded(256));
-        s.gateway[i] = QString::number(g.bounded(256));
-    }
+    // A contiguous mask of 0..32 ones; an enabled gateway lies in the device's subnet.
+    const int prefix = int(g.bounded(33));
+    const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
+    const quint32 ip = g.generate(), gateway = g.generate();
     s.gatewayEnabled = g.bounded(2);
+    const quint32 gw = s.gatewayEnabled ? (ip & mask) | (gateway & ~mask) : gateway;
+    for (int i = 0; i < 4; ++i) {
+        const int shift = 24 - 8 * i;
+        s.ip[i] = QString::number((ip >> shift) & 0xFF);
+        s.subnetMask[i] = QString::number((mask >> shift) & 0xFF);
+        s.gateway[i] = QString::number((gw >> shift) & 0xFF);
+    }
     s.nameOfStation = randomText(g, kLower + u"0123456789"_s, 0, 15);
     s.snmpVersion = 1 + int(g.bounded(3));
-    s.v3User = randomText(g, kAlnum, 0, 19);
+    s.v3User = randomText(g, kAlnum, 1, 19); // an authenticated user needs a name
     s.securityLevel = int(g.bounded(3));
     s.authPass = randomText(g, kAlnum, 8, 15);
     s.authMode = int(g.bounded(2));
     s.privMode = int(g.bounded(2));
     s.privHex = g.bounded(2);
     s.privPass = s.privMode == 1 && s.privHex ? randomText(g, kHex, 0, 16) + randomText(g, kHex, 0, 16)
-                                              : randomText(g, kAlnum, 0, 16);
+                                              : randomText(g, kAlnum, 8, 16); // passphrases of 8 or more
     if (s.privMode == 1 && s.privHex && s.privPass.size() % 2)
         s.privPass.chop(1);
     s.serial = int(g.bounded(2));
