@@ -1,7 +1,6 @@
 // The configurator's full job on loopback: a 256 KiB firmware file and the 26624-byte image, both
 // written and read back, against tessaro-device. Goal: under 1 s. Best built in Release.
 #include "JobRunner.h"
-#include "TftpClient.h"
 #include "core/image/ConfigImage.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/update/UpdaterJob.h"
@@ -33,7 +32,6 @@ private:
 
 void BenchUpdate::initTestCase()
 {
-    QVERIFY(TftpClient::initialise());
     UpdaterJobInput in;
     in.address = {QStringLiteral("127"), QStringLiteral("14"), QStringLiteral("9"), QStringLiteral("1")};
     in.masterDir = m_dir.filePath(QStringLiteral("MASTER"));

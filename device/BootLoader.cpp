@@ -9,20 +9,6 @@ namespace tessaro {
 
 namespace P = DeviceProtocol;
 
-namespace {
-
-// The parts of a read or write request: file name, mode, then option names and values.
-std::optional<QList<QByteArray>> requestFields(const QByteArray &packet)
-{
-    if (!packet.endsWith('\0'))
-        return std::nullopt;
-    QList<QByteArray> fields = packet.mid(2).chopped(1).split('\0');
-    if (fields.size() < 2 || fields.size() % 2 != 0)
-        return std::nullopt;
-    return fields;
-}
-
-} // namespace
 
 BootLoader::BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)), m_memory(memory)
@@ -177,42 +163,37 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
     const quint16 op = Tftp::opcode(bytes);
     if (op != Tftp::Rrq && op != Tftp::Wrq) {
         if (op != Tftp::Error)
-            reply(socket, Tftp::errorPacket(Tftp::IllegalOperation, QStringLiteral("expected a request")),
-                  from, port);
+            reply(socket, Tftp::error(Tftp::IllegalOperation, QStringLiteral("expected a request")), from, port);
         return;
     }
-    const auto fields = requestFields(bytes);
     const auto refuse = [&](quint16 code, const QString &why) {
         log(QStringLiteral("TFTP request from %1:%2 refused: %3").arg(from.toString()).arg(port).arg(why));
-        reply(socket, Tftp::errorPacket(code, why), from, port);
+        reply(socket, Tftp::error(code, why), from, port);
     };
-    if (!fields) {
+    // A request repeated by its client (its answer was lost or the datagram came twice) belongs to
+    // the transfer already running for that port: that transfer sends its answer again in time.
+    for (const TftpTransfer *t : std::as_const(m_transfers)) {
+        if (t->startedBy(from, port, bytes))
+            return;
+    }
+    const auto request = Tftp::parse(bytes);
+    if (!request) {
         refuse(Tftp::IllegalOperation, QStringLiteral("malformed request"));
         return;
     }
-    const QString name = QString::fromUtf8((*fields)[0]);
-    if (QString::fromLatin1((*fields)[1]).compare(u"octet", Qt::CaseInsensitive) != 0) {
+    const QString name = request->fileName;
+    if (request->mode != "octet") {
         refuse(Tftp::IllegalOperation, QStringLiteral("only octet mode is served"));
         return;
     }
-    TftpTransfer::Options options;
-    for (int i = 2; i + 1 < fields->size(); i += 2) {
-        const QByteArray key = (*fields)[i].toLower();
-        bool ok = false;
-        const qint64 value = (*fields)[i + 1].toLongLong(&ok);
-        if (!ok)
-            continue;
-        if (key == "blksize" && value >= 8) {
-            options.hasBlockSize = true;
-            options.blockSize = int(qMin<qint64>(value, 65464));
-        } else if (key == "timeout" && value >= 1 && value <= 255) {
-            options.hasTimeout = true;
-            options.timeoutS = int(value);
-        } else if (key == "tsize" && value >= 0) {
-            options.hasTsize = true;
-            options.tsize = value;
-        }
+    const auto running = std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+                                       [](const TftpTransfer *t) { return t->active(); });
+    if (running >= MaxTransfers) {
+        refuse(Tftp::NotDefined,
+               QStringLiteral("busy: %1 transfers are running, try again later").arg(MaxTransfers));
+        return;
     }
+    const TftpTransfer::Options options = TftpTransfer::Options::from(request->options);
     const auto region = P::parseRegion(name);
     if (!region) {
         refuse(Tftp::FileNotFound,
@@ -261,10 +242,14 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
         refuse(Tftp::NotDefined, QStringLiteral("no free port for the transfer"));
         return;
     }
-    log(QStringLiteral("TFTP %1 %2 from %3:%4 (block size %5)")
+    log(QStringLiteral("TFTP %1 %2 from %3:%4 (block size %5, window %6)")
             .arg(op == Tftp::Rrq ? QStringLiteral("read") : QStringLiteral("write"), name, from.toString())
             .arg(port)
-            .arg(options.blockSize));
+            .arg(options.blockSize)
+            .arg(options.windowSize));
+    transfer->setRequest(bytes);
+    m_transfers.append(transfer);
+    connect(transfer, &QObject::destroyed, this, [this, transfer] { m_transfers.removeOne(transfer); });
     connect(transfer, &TftpTransfer::finished, this, [this, name](bool ok, const QString &what) {
         log(QStringLiteral("TFTP %1: %2%3").arg(name, ok ? QString() : QStringLiteral("failed, "), what));
     });

@@ -8,7 +8,10 @@
 #include <QUdpSocket>
 #include <memory>
 
+
 namespace tessaro {
+
+class TftpTransfer;
 
 struct DeviceSettings
 {
@@ -30,6 +33,9 @@ class BootLoader : public QObject
 {
     Q_OBJECT
 public:
+    // TFTP transfers served at a time; more are refused as "busy".
+    static constexpr int MaxTransfers = 4;
+
     BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *parent = nullptr);
     // Binds every port; the error names the port that could not be bound.
     bool start(QString *error);
@@ -63,6 +69,7 @@ private:
     bool m_bootLoader = false;
     bool m_unlocked = false;
     Answered m_last;
+    QList<TftpTransfer *> m_transfers;
 };
 
 } // namespace tessaro

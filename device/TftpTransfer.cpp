@@ -2,48 +2,45 @@
 
 namespace tessaro {
 
-namespace Tftp {
-
-QByteArray errorPacket(quint16 code, const QString &message)
+TftpTransfer::Options TftpTransfer::Options::from(const Tftp::Options &requested)
 {
-    QByteArray p;
-    p.append(char(0)).append(char(Error)).append(char(code >> 8)).append(char(code & 0xFF));
-    p.append(message.toUtf8()).append('\0');
-    return p;
+    Options o;
+    for (const auto &[key, ignored] : requested) {
+        const QByteArray k = key.toLower();
+        const auto value = Tftp::option(requested, k.constData());
+        if (!value)
+            continue;
+        if (k == "blksize" && *value >= Tftp::MinBlockSize) {
+            o.hasBlockSize = true;
+            o.blockSize = int(qMin<qint64>(*value, Tftp::MaxBlockSize));
+        } else if (k == "timeout" && *value >= 1 && *value <= MaxTimeoutS) {
+            // A longer one is declined by leaving it out of the OACK: an abandoned transfer must not
+            // hold the device for minutes.
+            o.hasTimeout = true;
+            o.timeoutS = int(*value);
+        } else if (k == "tsize") {
+            o.hasTsize = true;
+            o.tsize = *value;
+        } else if (k == "windowsize" && *value >= 1) {
+            o.hasWindowSize = true;
+            o.windowSize = int(qMin<qint64>(*value, Tftp::MaxWindowSize));
+        }
+    }
+    return o;
 }
-
-quint16 opcode(const QByteArray &packet)
-{
-    return packet.size() < 2 ? 0 : quint16((quint8(packet[0]) << 8) | quint8(packet[1]));
-}
-
-} // namespace Tftp
-
-namespace {
-
-constexpr int MaxRetries = 5;
-
-QByteArray header(quint16 op, quint16 block)
-{
-    QByteArray p;
-    p.append(char(op >> 8)).append(char(op & 0xFF)).append(char(block >> 8)).append(char(block & 0xFF));
-    return p;
-}
-
-quint16 blockOf(const QByteArray &p)
-{
-    return quint16((quint8(p[2]) << 8) | quint8(p[3]));
-}
-
-} // namespace
 
 TftpTransfer::TftpTransfer(const QHostAddress &peer, quint16 peerPort, const Options &options,
                            TransferHooks hooks, QObject *parent)
-    : QObject(parent), m_peer(peer), m_peerPort(peerPort), m_options(options), m_hooks(std::move(hooks))
+    : QObject(parent),
+      m_retry(options.hasTimeout ? options.timeoutS * 1000 : RetryTimer::StartMs),
+      m_peer(peer),
+      m_peerPort(peerPort),
+      m_options(options),
+      m_hooks(std::move(hooks))
 {
+    m_clock.start();
     m_timer.setSingleShot(true);
-    m_timer.setInterval(m_options.timeoutS * 1000);
-    connect(&m_timer, &QTimer::timeout, this, &TftpTransfer::retransmit);
+    connect(&m_timer, &QTimer::timeout, this, &TftpTransfer::onTimeout);
     connect(&m_socket, &QUdpSocket::readyRead, this, &TftpTransfer::onReadyRead);
 }
 
@@ -58,18 +55,21 @@ TftpTransfer *TftpTransfer::startRead(const QHostAddress &local, const QHostAddr
 {
     auto *t = new TftpTransfer(peer, peerPort, options, std::move(hooks), parent);
     t->m_reading = true;
-    t->m_data = data;
     t->m_options.tsize = data.size();
     if (!t->bind(local)) {
         delete t;
         return nullptr;
     }
-    if (t->m_options.any())
-        t->send(t->oack()); // the client acknowledges with block 0
-    else {
-        t->m_block = 1;
-        t->sendBlock();
+    if (t->m_options.any()) {
+        t->m_readData = data; // sent once the client acknowledges the options with block 0
+        t->m_opening = t->oack();
+        t->send({t->m_opening});
+        t->m_ackAt = t->nowUs();
+    } else {
+        t->m_sender.emplace(data, Tftp::DefaultBlockSize, 1);
+        t->send(t->m_sender->fresh(t->nowUs()));
     }
+    t->armTimer();
     return t;
 }
 
@@ -78,67 +78,70 @@ TftpTransfer *TftpTransfer::startWrite(const QHostAddress &local, const QHostAdd
                                        QObject *parent)
 {
     auto *t = new TftpTransfer(peer, peerPort, options, std::move(hooks), parent);
-    t->m_maxSize = maxSize;
     if (!t->bind(local)) {
         delete t;
         return nullptr;
     }
-    t->send(t->m_options.any() ? t->oack() : header(Tftp::Ack, 0));
+    t->m_receiver.emplace(t->m_options.blockSize, t->m_options.windowSize, maxSize);
+    t->m_opening = t->m_options.any() ? t->oack() : Tftp::ack(0);
+    t->send({t->m_opening});
+    t->m_ackAt = t->nowUs();
+    t->armTimer();
     return t;
 }
 
 QByteArray TftpTransfer::oack() const
 {
-    QByteArray p;
-    p.append(char(0)).append(char(Tftp::Oack));
-    const auto option = [&p](const char *name, qint64 value) {
-        p.append(name).append('\0').append(QByteArray::number(value)).append('\0');
-    };
+    Tftp::Options given;
     if (m_options.hasBlockSize)
-        option("blksize", m_options.blockSize);
+        given.append({"blksize", QByteArray::number(m_options.blockSize)});
     if (m_options.hasTimeout)
-        option("timeout", m_options.timeoutS);
+        given.append({"timeout", QByteArray::number(m_options.timeoutS)});
     if (m_options.hasTsize)
-        option("tsize", m_options.tsize);
-    return p;
+        given.append({"tsize", QByteArray::number(m_options.tsize)});
+    if (m_options.hasWindowSize)
+        given.append({"windowsize", QByteArray::number(m_options.windowSize)});
+    return Tftp::oack(given);
 }
 
-void TftpTransfer::send(const QByteArray &packet, bool retransmitted)
+void TftpTransfer::send(const QList<QByteArray> &packets)
 {
-    if (retransmitted) {
-        m_lastPacket = packet;
-        m_retries = 0;
-    }
     if (m_hooks.delayMs > 0) {
-        QTimer::singleShot(m_hooks.delayMs, this, [this, packet, retransmitted] {
-            m_socket.writeDatagram(packet, m_peer, m_peerPort);
-            if (retransmitted && !m_done)
-                m_timer.start();
+        QTimer::singleShot(m_hooks.delayMs, this, [this, packets] {
+            for (const QByteArray &p : packets)
+                m_socket.writeDatagram(p, m_peer, m_peerPort);
         });
         return;
     }
-    m_socket.writeDatagram(packet, m_peer, m_peerPort);
-    if (retransmitted && !m_done)
-        m_timer.start();
+    for (const QByteArray &p : packets)
+        m_socket.writeDatagram(p, m_peer, m_peerPort);
 }
 
-void TftpTransfer::retransmit()
+void TftpTransfer::armTimer()
 {
-    if (m_done)
-        return;
-    if (++m_retries > MaxRetries) {
-        finish(false, QStringLiteral("no answer from the client"));
+    m_timer.start(m_retry.timeoutMs() + m_hooks.delayMs);
+}
+
+void TftpTransfer::onTimeout()
+{
+    if (m_done) { // the last acknowledgement of a write was not asked for again: go
+        deleteLater();
         return;
     }
-    m_socket.writeDatagram(m_lastPacket, m_peer, m_peerPort);
-    m_timer.start();
-}
-
-void TftpTransfer::sendBlock()
-{
-    const QByteArray chunk = m_data.mid(m_offset, m_options.blockSize);
-    m_lastSent = chunk.size() < m_options.blockSize;
-    send(header(Tftp::Data, m_block) + chunk);
+    if (m_tries >= RetryTimer::Tries) {
+        finish(false, QStringLiteral("the client stopped answering (%1 tries)").arg(m_tries));
+        return;
+    }
+    ++m_tries;
+    m_retry.backOff();
+    m_ackAt = -1;
+    if (!m_opening.isEmpty())
+        send({m_opening});
+    else if (m_sender)
+        send(m_sender->window());
+    else if (m_receiver)
+        send({Tftp::ack(m_receiver->lastGood())});
+    armTimer();
 }
 
 void TftpTransfer::onReadyRead()
@@ -146,80 +149,107 @@ void TftpTransfer::onReadyRead()
     while (m_socket.hasPendingDatagrams()) {
         QHostAddress from;
         quint16 port = 0;
-        QByteArray p(qsizetype(m_socket.pendingDatagramSize()), Qt::Uninitialized);
+        QByteArray p(qsizetype(qMax<qint64>(m_socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
         const qint64 n = m_socket.readDatagram(p.data(), p.size(), &from, &port);
         if (n < 0)
             continue;
         p.truncate(n);
         if (port != m_peerPort || !from.isEqual(m_peer, QHostAddress::TolerantConversion)) {
-            m_socket.writeDatagram(Tftp::errorPacket(Tftp::UnknownTid, QStringLiteral("unknown transfer ID")),
-                                   from, port);
+            m_socket.writeDatagram(Tftp::error(Tftp::UnknownTid, QStringLiteral("unknown transfer ID")), from,
+                                   port);
             continue;
         }
-        onPacket(p);
+        if (const auto packet = Tftp::parse(p))
+            onPacket(*packet);
     }
 }
 
-void TftpTransfer::onPacket(const QByteArray &p)
+void TftpTransfer::onPacket(const Tftp::Packet &p)
 {
-    const quint16 op = Tftp::opcode(p);
-    if (op == Tftp::Error) {
-        finish(false,
-               QStringLiteral("the client gave up: %1").arg(QString::fromUtf8(p.mid(4)).remove(u'\0')));
+    if (p.opcode == Tftp::Error) {
+        if (!m_done)
+            finish(false, QStringLiteral("the client gave up: %1").arg(p.errorText));
         return;
     }
-    if (p.size() < 4)
+    if (m_reading && p.opcode == Tftp::Ack)
+        onAck(p.block);
+    else if (!m_reading && p.opcode == Tftp::Data)
+        onData(p.block, p.payload);
+}
+
+void TftpTransfer::onAck(quint16 block)
+{
+    if (m_done)
         return;
-    const quint16 block = blockOf(p);
-    if (m_reading) {
-        if (op != Tftp::Ack || block != m_block || m_done)
-            return; // a duplicate acknowledgement is never answered (it would double every block)
-        if (m_block > 0) {
-            if (m_lastSent) {
-                finish(true, QStringLiteral("sent %1 bytes").arg(m_data.size()));
-                return;
-            }
-            m_offset += m_options.blockSize;
+    if (!m_sender) { // waiting for the acknowledgement of the options
+        if (block != 0)
+            return;
+        if (m_tries == 1)
+            m_retry.sample(nowUs() - m_ackAt);
+        m_opening.clear();
+        m_sender.emplace(std::exchange(m_readData, {}), m_options.blockSize, m_options.windowSize);
+        m_tries = 1;
+        send(m_sender->fresh(nowUs()));
+        armTimer();
+        return;
+    }
+    // A repeated acknowledgement sends nothing: only the time-out sends blocks again.
+    const auto a = m_sender->acknowledge(block, nowUs(), m_retry);
+    if (a == TftpSendWindow::Ack::Ignored)
+        return;
+    if (a == TftpSendWindow::Ack::Finished) {
+        finish(true, QStringLiteral("sent %1 bytes").arg(m_sender->acknowledgedBytes()));
+        return;
+    }
+    m_tries = 1;
+    send(m_sender->fresh(nowUs()));
+    armTimer();
+}
+
+void TftpTransfer::onData(quint16 block, const QByteArray &payload)
+{
+    if (m_done) { // the client missed the last acknowledgement: repeat it, and stay a while longer
+        if (block == m_receiver->lastGood()) {
+            send({Tftp::ack(block)});
+            m_timer.start(2 * RetryTimer::MaxMs);
         }
-        ++m_block;
-        sendBlock();
         return;
     }
-    if (op != Tftp::Data)
-        return;
-    if (block == m_block) { // our acknowledgement was lost: repeat it
-        m_socket.writeDatagram(header(Tftp::Ack, block), m_peer, m_peerPort);
-        return;
-    }
-    if (m_done || block != quint16(m_block + 1))
-        return;
-    const QByteArray payload = p.mid(4);
-    if (payload.size() > m_options.blockSize)
-        return;
-    m_data.append(payload);
-    if (m_data.size() > m_maxSize) {
-        m_socket.writeDatagram(
-            Tftp::errorPacket(Tftp::DiskFull, QStringLiteral("the data runs past the end of the bank")),
-            m_peer, m_peerPort);
+    m_opening.clear();
+    const auto step = m_receiver->onData(block, payload);
+    if (step.tooLarge) {
+        send({Tftp::error(Tftp::DiskFull, QStringLiteral("the data runs past the end of the bank"))});
         finish(false, QStringLiteral("refused: past the end of the bank"));
         return;
     }
-    m_block = block;
-    if (payload.size() < m_options.blockSize) {
-        const QString error = m_hooks.store ? m_hooks.store(m_data) : QString();
+    if (step.moved) {
+        if (m_ackAt >= 0)
+            m_retry.sample(nowUs() - m_ackAt);
+        else
+            m_retry.progressed();
+        m_ackAt = -1;
+        m_tries = 1;
+        armTimer();
+    }
+    if (step.finished) {
+        const QByteArray received = m_receiver->takeData();
+        const QString error = m_hooks.store ? m_hooks.store(received) : QString();
         if (!error.isEmpty()) {
-            m_socket.writeDatagram(Tftp::errorPacket(Tftp::DiskFull, error), m_peer, m_peerPort);
+            send({Tftp::error(Tftp::DiskFull, error)});
             finish(false, error);
             return;
         }
-        m_done = true; // acknowledged below; stay a while to repeat the last acknowledgement
-        send(header(Tftp::Ack, block), false);
-        m_timer.stop();
-        emit finished(true, QStringLiteral("received %1 bytes").arg(m_data.size()));
-        QTimer::singleShot(2 * m_options.timeoutS * 1000 + m_hooks.delayMs, this, &QObject::deleteLater);
+        send({Tftp::ack(step.block)});
+        // Done, holding nothing; stay to acknowledge the last block again should the client repeat it.
+        m_done = true;
+        m_timer.start(2 * RetryTimer::MaxMs);
+        emit finished(true, QStringLiteral("received %1 bytes").arg(received.size()));
         return;
     }
-    send(header(Tftp::Ack, block));
+    if (step.acknowledge) {
+        send({Tftp::ack(step.block)});
+        m_ackAt = nowUs();
+    }
 }
 
 void TftpTransfer::finish(bool ok, const QString &what)
@@ -228,6 +258,9 @@ void TftpTransfer::finish(bool ok, const QString &what)
         return;
     m_done = true;
     m_timer.stop();
+    m_sender.reset();
+    m_receiver.reset();
+    m_readData.clear();
     emit finished(ok, what);
     deleteLater();
 }

@@ -1,28 +1,18 @@
 #pragma once
 
+#include "core/update/Tftp.h"
+#include "core/update/TftpWindow.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
 #include <functional>
+#include <optional>
 
 namespace tessaro {
-
-namespace Tftp {
-enum Opcode : quint16 { Rrq = 1, Wrq = 2, Data = 3, Ack = 4, Error = 5, Oack = 6 };
-enum ErrorCode : quint16 {
-    NotDefined = 0,
-    FileNotFound = 1,
-    AccessViolation = 2,
-    DiskFull = 3,
-    IllegalOperation = 4,
-    UnknownTid = 5,
-    OptionRefused = 8
-};
-QByteArray errorPacket(quint16 code, const QString &message);
-quint16 opcode(const QByteArray &packet);
-} // namespace Tftp
 
 // What a transfer needs from the device: storage on the last block of a write, and how slowly it
 // should answer.
@@ -33,23 +23,30 @@ struct TransferHooks
     int delayMs = 0;
 };
 
-// One TFTP transfer (RFC 1350 with the options of RFC 2347, 2348 and 2349) on its own port, the
-// transfer identifier: sends a file (read request) or receives one (write request), retransmits on
-// time-out and ends itself.
+// One TFTP transfer on its own port, the transfer identifier: sends a file (read request) or receives
+// one (write request) in windows of blocks, retransmits on its own adaptive time-out (RetryTimer) at
+// most 8 times without progress, and then ends itself and frees what it held.
 class TftpTransfer : public QObject
 {
     Q_OBJECT
 public:
+    // A requested timeout above this is left out of the OACK.
+    static constexpr int MaxTimeoutS = 10;
+
     // Options accepted from the request, already checked; empty when the client sent none.
     struct Options
     {
         bool hasBlockSize = false;
-        int blockSize = 512;
+        int blockSize = Tftp::DefaultBlockSize;
         bool hasTimeout = false;
         int timeoutS = 1;
         bool hasTsize = false;
         qint64 tsize = 0;
-        bool any() const { return hasBlockSize || hasTimeout || hasTsize; }
+        bool hasWindowSize = false;
+        int windowSize = 1;
+        bool any() const { return hasBlockSize || hasTimeout || hasTsize || hasWindowSize; }
+        // Reads a request's options; values out of range are left out (declined).
+        static Options from(const Tftp::Options &requested);
     };
 
     // A read request: `data` is sent.
@@ -61,6 +58,18 @@ public:
                                     const Options &options, qint64 maxSize, TransferHooks hooks,
                                     QObject *parent);
 
+    // The request that started the transfer, to know it again should the client repeat it.
+    void setRequest(const QByteArray &request) { m_request = request; }
+    bool startedBy(const QHostAddress &peer, quint16 port, const QByteArray &request) const
+    {
+        return port == m_peerPort && request == m_request && peer.isEqual(m_peer, QHostAddress::TolerantConversion);
+    }
+    QHostAddress peer() const { return m_peer; }
+    quint16 peerPort() const { return m_peerPort; }
+    // Whether the transfer still holds data and counts against the device's limit (a finished write
+    // stays a while to repeat its last acknowledgement, holding nothing).
+    bool active() const { return !m_done; }
+
 signals:
     void finished(bool ok, const QString &what);
 
@@ -69,28 +78,33 @@ private:
                  QObject *parent);
     bool bind(const QHostAddress &local);
     void onReadyRead();
-    void onPacket(const QByteArray &p);
-    void send(const QByteArray &packet, bool retransmitted = true);
-    void retransmit();
-    void sendBlock();
+    void onPacket(const Tftp::Packet &p);
+    void onAck(quint16 block);
+    void onData(quint16 block, const QByteArray &payload);
+    void send(const QList<QByteArray> &packets);
+    void armTimer();
+    void onTimeout();
     void finish(bool ok, const QString &what);
     QByteArray oack() const;
+    qint64 nowUs() const { return m_clock.nsecsElapsed() / 1000; }
 
     QUdpSocket m_socket;
     QTimer m_timer;
+    QElapsedTimer m_clock;
+    RetryTimer m_retry;
     QHostAddress m_peer;
     quint16 m_peerPort;
     Options m_options;
     TransferHooks m_hooks;
     bool m_reading = false;
-    QByteArray m_data;
-    qint64 m_maxSize = 0;
-    quint16 m_block = 0; // last block sent (read) or acknowledged (write)
-    qint64 m_offset = 0; // read: start of the block in flight
-    bool m_lastSent = false;
+    QByteArray m_readData; // a read before its options are acknowledged
+    std::optional<TftpSendWindow> m_sender;
+    std::optional<TftpReceiveWindow> m_receiver;
+    QByteArray m_request;
+    QByteArray m_opening; // the OACK or ACK 0 that opened the transfer, until the client answers it
+    qint64 m_ackAt = -1;   // a write: when the last acknowledgement went out, if it went out once
+    int m_tries = 1;
     bool m_done = false;
-    QByteArray m_lastPacket;
-    int m_retries = 0;
 };
 
 } // namespace tessaro

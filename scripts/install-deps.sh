@@ -2,12 +2,14 @@
 # Installs what building the configurator needs on Debian 12; with --test also what the tests need
 # (net-snmp's tools, clang with libFuzzer for the readers' fuzzing targets, curl and tftp-hpa (the
 # independent TFTP clients that the simulated device is tested with) and, through npm, the base SMI
-# modules that the MIB loading test reads).
+# modules that the MIB loading test reads), and tftpd-hpa, the independent TFTP server that the
+# updater's client is tested against (the tests start it themselves on loopback; its own service is
+# stopped so that nothing listens on other networks).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core libcurl4-openssl-dev)
+packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa)
+    packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa tftpd-hpa)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 missing=()
@@ -19,6 +21,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if [[ " ${missing[*]} " == *" tftpd-hpa "* ]]; then
+        $sudo invoke-rc.d tftpd-hpa stop >/dev/null 2>&1 || true
+    fi
 fi
 if [ "${1:-}" = "--test" ] && [ ! -f "$here/tests/mibs/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib" ]; then
     (cd "$here/tests/mibs" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)

@@ -1,7 +1,6 @@
 #include "JobRunner.h"
 
 #include "CommandClient.h"
-#include "TftpClient.h"
 #include "core/update/DeviceProtocol.h"
 
 #include <QDir>
@@ -83,10 +82,11 @@ JobRunner::Result JobRunner::command(CommandClient &client, quint16 port, quint8
     if (m_cancelled)
         return failed(ExitCancelled, QStringLiteral("Stopped by the user during: %1.").arg(what));
     if (!a.answered)
-        return failed(ExitNoAnswer, QStringLiteral("The device does not answer (%1, port %2): %3.")
+        return failed(ExitNoAnswer, QStringLiteral("The device does not answer (%1, port %2): %3 (%4 tries).")
                                         .arg(m_job.deviceAddress)
                                         .arg(port)
-                                        .arg(what));
+                                        .arg(what)
+                                        .arg(a.tries));
     if (a.status != P::Ok) {
         const bool refused = a.status == P::WrongProtection || a.status == P::Locked;
         return failed(refused ? ExitRefused : ExitDeviceError,
@@ -107,7 +107,7 @@ JobRunner::Result JobRunner::runOperation(int index, const QByteArray &data)
                      .arg(data.size())
                      .arg(destination(op), op.ipAddress));
     const QHostAddress device(op.ipAddress);
-    CommandClient client(device, m_timing.commandTryMs, m_timing.commandTries, m_cancelled);
+    CommandClient client(device, m_retry, m_cancelled);
     Result r;
     if (op.goToBootBefore) {
         r = command(client, m_job.applicationPort, P::EnterBoot, {},
@@ -159,7 +159,7 @@ JobRunner::Result JobRunner::runOperation(int index, const QByteArray &data)
             return r;
     }
 
-    const TftpClient tftp(op.ipAddress, port, m_timing.blockSize, m_timing.transferTimeoutMs);
+    TftpClient tftp(device, port, m_retry, m_timing.transfers);
     P::Region region{op.memoryType, op.bankType, op.startAddress, std::nullopt};
     const qint64 before = m_done;
     const auto progressFrom = [this](qint64 base) {
@@ -180,6 +180,8 @@ JobRunner::Result JobRunner::runOperation(int index, const QByteArray &data)
         case TftpOutcome::NoAnswer:
             return failed(ExitNoAnswer,
                           QStringLiteral("The device stopped answering while %1: %2.").arg(what, t.error));
+        case TftpOutcome::Refused:
+        case TftpOutcome::Failed:
         default:
             return failed(ExitDeviceError, QStringLiteral("Failed while %1: %2.").arg(what, t.error));
         }

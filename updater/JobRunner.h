@@ -2,6 +2,7 @@
 
 #include "ExitCodes.h"
 #include "core/update/JobReader.h"
+#include "core/update/TftpClient.h"
 
 #include <QObject>
 #include <atomic>
@@ -10,13 +11,11 @@ namespace tessaro {
 
 class CommandClient;
 
-// How long one command waits for its answer and how often it is sent; the transfers' limits.
+// The transfers' block and window sizes, and whether options are asked for at all. Waits and tries
+// are not set here: every command and transfer follows RetryTimer.
 struct RunTiming
 {
-    int commandTryMs = 400;
-    int commandTries = 3;
-    int transferTimeoutMs = 20000;
-    int blockSize = 1468;
+    TftpClientSettings transfers;
 };
 
 // Carries out an updater job against the device: every file is read first, then each operation in
@@ -51,6 +50,7 @@ private:
 
     UpdateJob m_job;
     RunTiming m_timing;
+    RetryTimer m_retry; // the round trip to the device, measured by every command and transfer
     std::atomic_bool m_cancelled = false;
     qint64 m_done = 0;
     qint64 m_total = 0;

@@ -1,7 +1,6 @@
 // Ethernet_Update: carries out the job the configurator writes beside it (Ethernet_Update.xml),
 // in a window or, with --no-window, on standard output.
 #include "ConsoleRun.h"
-#include "TftpClient.h"
 #include "UpdateWindow.h"
 #include "core/update/UpdaterJob.h"
 
@@ -39,10 +38,6 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "Ethernet_Update: unexpected argument " << parser.positionalArguments().front()
                             << "\n";
         return ExitUsage;
-    }
-    if (!TftpClient::initialise()) {
-        QTextStream(stderr) << "Ethernet_Update: the TFTP client could not be set up\n";
-        return ExitDeviceError;
     }
     const QString jobPath = parser.isSet(jobOption) ? parser.value(jobOption)
                                                     : updaterJobPath(QCoreApplication::applicationDirPath());

@@ -1,6 +1,5 @@
 // The updater's window, driven as a user would: it carries out the job, shows each operation's state,
 // the progress and the result, and stays until closed; closing it mid-transfer stops the job.
-#include "TftpClient.h"
 #include "UpdateWindow.h"
 #include "core/image/ConfigImage.h"
 #include "core/shell/ModelIdentity.h"
@@ -27,7 +26,6 @@ class TestUpdateWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(TftpClient::initialise()); }
     void carriesOutTheJob();
     void jobFileMissing();
     void closingStopsTheJob();
