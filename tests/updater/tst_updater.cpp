@@ -8,6 +8,7 @@
 #include "updater/DeviceProcess.h"
 #include "updater/JobWorkspace.h"
 
+#include "common/DatagramRelay.h"
 #include "common/TestFiles.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ using namespace tessaro;
 using namespace tessaro::test;
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(tessaro::test::Impairment)
+
 class TestUpdater : public QObject
 {
     Q_OBJECT
@@ -36,6 +39,9 @@ private slots:
     void failures();
     void unknownArgument();
     void launchContract();
+    void lossyNetwork_data();
+    void lossyNetwork();
+    void cleanupTestCase();
 
 private:
     struct Run
@@ -44,6 +50,7 @@ private:
         QString out;
     };
     static Run updater(const QStringList &args, int timeoutMs = 60000);
+    QStringList m_lossyRuns; // one line per run through the relay, shown at the end
 };
 
 namespace {
@@ -248,6 +255,88 @@ void TestUpdater::launchContract()
     QVERIFY(processRunning(r.launch.pid));
     ::kill(pid_t(r.launch.pid), SIGTERM);
     QTRY_VERIFY(!processRunning(r.launch.pid));
+}
+
+void TestUpdater::lossyNetwork_data()
+{
+    QTest::addColumn<Impairment>("impairment");
+    struct Condition
+    {
+        const char *name;
+        Impairment impairment;
+    };
+    // clang-format off
+    const Condition conditions[] = {
+        {"5% lost",                                          {0.05, 0,    0,    0, 0, 0}},
+        {"5% duplicated",                                    {0,    0.05, 0,    0, 0, 0}},
+        {"2% lost, 2% duplicated, 10% 5 ms late, 2 ms each way", {0.02, 0.02, 0.10, 5, 2, 0}},
+    };
+    // clang-format on
+    for (const Condition &c : conditions) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            Impairment i = c.impairment;
+            i.seed = seed;
+            QTest::addRow("%s, seed %u", c.name, seed) << i;
+        }
+    }
+}
+
+// The configurator's whole job through a relay that loses, duplicates, reorders and delays datagrams:
+// every run ends done, with the device's memory exactly the files.
+void TestUpdater::lossyNetwork()
+{
+    QFETCH(Impairment, impairment);
+    static int run = 0;
+    ++run;
+    const QString relayAddress = testAddress(u"4.%1"_s.arg(run)), deviceAddress = testAddress(u"5.%1"_s.arg(run));
+    Workspace ws(relayAddress);
+    QVERIFY(ws.writeJob());
+    DeviceProcess device(deviceAddress, ws.dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    DatagramRelay relay(relayAddress, deviceAddress, {10000, 2008, 2007}, impairment);
+    QVERIFY2(relay.ok(), qPrintable(relay.error()));
+
+    QElapsedTimer took;
+    took.start();
+    const Run r = updater({u"--no-window"_s, u"--job"_s, ws.jobPath()}, 240000);
+    const auto counts = relay.counts();
+    const QString last = r.out.trimmed().section(u'\n', -1);
+    m_lossyRuns << u"%1 | %2 s | exit %3 | %4 forwarded, %5 lost, %6 duplicated, %7 late | %8"_s
+                       .arg(QString::fromLatin1(QTest::currentDataTag()))
+                       .arg(double(took.elapsed()) / 1000, 0, 'f', 1)
+                       .arg(r.code)
+                       .arg(counts.forwarded)
+                       .arg(counts.dropped)
+                       .arg(counts.duplicated)
+                       .arg(counts.reordered)
+                       .arg(last);
+    QVERIFY2(r.code == 0, qPrintable(r.out));
+    QVERIFY2(r.out.contains(u"Result: All 2 operations are done and verified by read-back."_s), qPrintable(r.out));
+    QVERIFY(impairment.loss == 0 || counts.dropped > 0);
+    QVERIFY(impairment.duplicate == 0 || counts.duplicated > 0);
+
+    const QByteArray bank1 = device.bank(1), bank2 = device.bank(2);
+    QCOMPARE(bank1.mid(0x8000, ws.firmware.size()), ws.firmware);
+    QCOMPARE(bank1.left(0x8000).count(char(0xFF)), 0x8000);
+    QCOMPARE(bank1.mid(0x8000 + ws.firmware.size()).count(char(0xFF)), 0x80000 - 0x8000 - ws.firmware.size());
+    QCOMPARE(bank2.mid(0x68000, 26624), ws.image);
+    QCOMPARE(bank2.left(0x68000).count(char(0xFF)), 0x68000);
+    QCOMPARE(bank2.mid(0x68000 + 26624).count(char(0xFF)), 0x80000 - 0x68000 - 26624);
+    QByteArray css;
+    DeviceProtocol::putU32(css, 0x8000);
+    DeviceProtocol::putU32(css, quint32(ws.firmware.size()));
+    DeviceProtocol::putU32(css, DeviceProtocol::crc32(ws.firmware));
+    QCOMPARE(device.registers()[u"registers"_s].toObject()[u"0x78100"_s].toString().toLatin1(), css.toHex());
+    QCOMPARE(device.registers()[u"mode"_s].toString(), u"application"_s);
+}
+
+void TestUpdater::cleanupTestCase()
+{
+    if (m_lossyRuns.isEmpty())
+        return;
+    qInfo().noquote() << "Runs through the relay (condition | time | exit code | datagrams | last line):";
+    for (const QString &line : std::as_const(m_lossyRuns))
+        qInfo().noquote() << "  " << line;
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)
