@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <memory>
+#include <vector>
+
 using namespace tessaro;
 using namespace tessaro::test;
 using namespace Qt::StringLiterals;
@@ -25,6 +28,9 @@ private slots:
     void curlRefused();
     void tftpHpaRoundTrip();
     void repeatedPackets();
+    void optionsAnswered_data();
+    void optionsAnswered();
+    void limitOfTransfers();
 
 private:
     static int run(const QString &program, const QStringList &args, const QString &dir);
@@ -199,6 +205,86 @@ void TestDeviceTftp::repeatedPackets()
     QCOMPARE(receive(s), packet(3, 2, last));
     s.writeDatagram(packet(4, 2), address, tid);
     QVERIFY(!s.waitForReadyRead(300)); // no second block 2, nothing after the last
+}
+
+namespace {
+
+QByteArray readRequest(const QByteArray &name, const QList<QByteArray> &options)
+{
+    QByteArray p("\0\1", 2);
+    p.append(name).append('\0').append("octet").append('\0');
+    for (const QByteArray &o : options)
+        p.append(o).append('\0');
+    return p;
+}
+
+} // namespace
+
+// What the device accepts of a read request's options, and that a window goes out whole.
+void TestDeviceTftp::optionsAnswered_data()
+{
+    QTest::addColumn<QList<QByteArray>>("options");
+    QTest::addColumn<QList<QByteArray>>("accepted");
+    QTest::addColumn<int>("blocksAtOnce");
+    // clang-format off
+    QTest::addRow("timeout of 5 s acknowledged")    << QList<QByteArray>{"blksize", "512", "timeout", "5"}   << QList<QByteArray>{"blksize", "512", "timeout", "5"}  << 1;
+    QTest::addRow("timeout of 30 s left out")       << QList<QByteArray>{"blksize", "512", "timeout", "30"}  << QList<QByteArray>{"blksize", "512"}                  << 1;
+    QTest::addRow("windowsize 4: four blocks")      << QList<QByteArray>{"blksize", "512", "windowsize", "4"} << QList<QByteArray>{"blksize", "512", "windowsize", "4"} << 4;
+    QTest::addRow("tsize answered with the length") << QList<QByteArray>{"tsize", "0", "blksize", "1024"}    << QList<QByteArray>{"blksize", "1024", "tsize", "5000"} << 1;
+    // clang-format on
+}
+
+void TestDeviceTftp::optionsAnswered()
+{
+    QFETCH(QList<QByteArray>, options);
+    QFETCH(QList<QByteArray>, accepted);
+    QFETCH(int, blocksAtOnce);
+    static int row = 0;
+    const QString host = testAddress(u"2.%1"_s.arg(20 + row++));
+    QTemporaryDir dir;
+    DeviceProcess device(host, dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    QUdpSocket s;
+    QVERIFY(s.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    s.writeDatagram(readRequest("bank1/0/5000", options), QHostAddress(host), 2008);
+    quint16 tid = 0;
+    QByteArray expected("\0\6", 2);
+    for (const QByteArray &o : accepted)
+        expected.append(o).append('\0');
+    QCOMPARE(receive(s, &tid), expected);
+    s.writeDatagram(packet(4, 0), QHostAddress(host), tid);
+    for (int b = 1; b <= blocksAtOnce; ++b) {
+        const QByteArray p = receive(s);
+        QCOMPARE(p.left(4), packet(3, quint16(b)));
+    }
+    QVERIFY(!s.hasPendingDatagrams()); // no more than the window before an acknowledgement
+}
+
+// At most four transfers at a time; a fifth is refused as busy. A transfer whose client went away
+// ends after its eighth try and makes room again.
+void TestDeviceTftp::limitOfTransfers()
+{
+    QTemporaryDir dir;
+    const QString host = testAddress(u"2.8"_s);
+    DeviceProcess device(host, dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    std::vector<std::unique_ptr<QUdpSocket>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<QUdpSocket>());
+        QVERIFY(clients.back()->bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        clients.back()->writeDatagram(readRequest("bank1/0/0x80000", {}), QHostAddress(host), 2008);
+        const QByteArray answer = receive(*clients.back());
+        if (i < 4) {
+            QCOMPARE(answer.left(4), packet(3, 1));
+        } else {
+            QCOMPARE(answer.left(4), packet(5, 0));
+            QVERIFY2(answer.contains("busy"), answer.constData());
+        }
+    }
+    // Nobody answers: after eight tries over about 12 s each transfer ends.
+    QTRY_VERIFY_WITH_TIMEOUT(device.log().count("the client stopped answering (8 tries)") == 4, 20000);
+    clients[4]->writeDatagram(readRequest("bank1/0/100", {}), QHostAddress(host), 2008);
+    QCOMPARE(receive(*clients[4]).left(4), packet(3, 1));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTftp)
