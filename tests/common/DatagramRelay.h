@@ -37,6 +37,7 @@ struct Impairment
     int reorderDelayMs = 0;
     int delayMs = 0; // every datagram, each way
     unsigned seed = 1;
+    int cutAfter = -1; // the link breaks after this many datagrams: all later ones are lost
 };
 
 class DatagramRelay
@@ -166,7 +167,7 @@ private:
         const bool twice = chance(m_random) < m_impairment.duplicate;
         const bool late = chance(m_random) < m_impairment.reorder;
         std::lock_guard lock(m_mutex);
-        if (drop) {
+        if (drop || (m_impairment.cutAfter >= 0 && m_counts.forwarded >= m_impairment.cutAfter)) {
             ++m_counts.dropped;
             return;
         }

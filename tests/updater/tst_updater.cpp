@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,7 @@ private slots:
     void launchContract();
     void lossyNetwork_data();
     void lossyNetwork();
+    void linkBreaks();
     void cleanupTestCase();
 
 private:
@@ -328,6 +330,26 @@ void TestUpdater::lossyNetwork()
     DeviceProtocol::putU32(css, DeviceProtocol::crc32(ws.firmware));
     QCOMPARE(device.registers()[u"registers"_s].toObject()[u"0x78100"_s].toString().toLatin1(), css.toHex());
     QCOMPARE(device.registers()[u"mode"_s].toString(), u"application"_s);
+}
+
+// A link that breaks during the firmware: the failure says which file and block, and how often.
+void TestUpdater::linkBreaks()
+{
+    const QString relayAddress = testAddress(u"4.90"_s), deviceAddress = testAddress(u"5.90"_s);
+    Workspace ws(relayAddress);
+    QVERIFY(ws.writeJob());
+    DeviceProcess device(deviceAddress, ws.dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    Impairment cut;
+    cut.cutAfter = 60;
+    DatagramRelay relay(relayAddress, deviceAddress, {10000, 2008, 2007}, cut);
+    QVERIFY2(relay.ok(), qPrintable(relay.error()));
+    const Run r = updater({u"--no-window"_s, u"--job"_s, ws.jobPath()});
+    QVERIFY2(r.code == 4, qPrintable(r.out));
+    static const QRegularExpression words(
+        uR"(FAILED \(exit code 4\): The device stopped answering while sending SimGX9137.sim to bank 1 at 0x8000: block \d+ of 179, 8 tries; the device last answered with the acknowledgement of block \d+\.)"_s);
+    QVERIFY2(words.match(r.out).hasMatch(), qPrintable(r.out));
+    QVERIFY(!device.log().contains("go to application"));
 }
 
 void TestUpdater::cleanupTestCase()
