@@ -21,7 +21,45 @@ DeviceMemory::DeviceMemory(QString folder, int banks, quint32 bankSize)
             if (const auto a = DeviceProtocol::parseNumber(it.key()))
                 m_registers.insert(*a, QByteArray::fromHex(it.value().toString().toLatin1()));
         }
+        m_mode = o.value(QStringLiteral("mode")).toString(m_mode);
     }
+    // What was written since registers.json: "<address> <hex bytes>" or "mode <mode>" a line; a line cut
+    // short by a crash has no newline and is left out.
+    QFile log(QDir(m_folder).filePath(QStringLiteral("registers.log")));
+    if (log.open(QIODevice::ReadOnly)) {
+        const QByteArray all = log.readAll();
+        for (const QByteArray &line : all.left(all.lastIndexOf('\n') + 1).split('\n')) {
+            if (!line.isEmpty()) {
+                apply(line);
+                ++m_logLines;
+            }
+        }
+    }
+}
+
+void DeviceMemory::apply(const QByteArray &line)
+{
+    const qsizetype space = line.indexOf(' ');
+    if (space < 0)
+        return;
+    const QByteArray key = line.left(space), value = line.mid(space + 1);
+    if (key == "mode")
+        m_mode = QString::fromUtf8(value);
+    else if (const auto a = DeviceProtocol::parseNumber(QString::fromLatin1(key)))
+        m_registers.insert(*a, QByteArray::fromHex(value));
+}
+
+bool DeviceMemory::appendToLog(const QByteArray &line, QString *error)
+{
+    if (m_logLines >= qMax<qsizetype>(64, m_registers.size()))
+        return saveRegisters(error); // the log is as long as the registers: write them whole
+    QFile log(QDir(m_folder).filePath(QStringLiteral("registers.log")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line + '\n') != line.size() + 1) {
+        *error = QStringLiteral("cannot append to %1: %2").arg(log.fileName(), log.errorString());
+        return false;
+    }
+    ++m_logLines;
+    return true;
 }
 
 bool DeviceMemory::inRange(int memoryType, int bank, quint32 address, quint64 length) const
@@ -82,14 +120,21 @@ bool DeviceMemory::saveBank(int n, QString *error)
 bool DeviceMemory::setRegister(quint32 address, const QByteArray &bytes, QString *error)
 {
     m_registers.insert(address, bytes);
-    return saveRegisters(error);
+    return appendToLog(DeviceProtocol::hex(address).toLatin1() + ' ' + bytes.toHex(), error);
 }
 
 void DeviceMemory::setMode(const QString &mode)
 {
-    m_mode = mode;
     QString ignored;
-    saveRegisters(&ignored);
+    if (!QFile::exists(QDir(m_folder).filePath(QStringLiteral("registers.json")))) {
+        m_mode = mode;
+        saveRegisters(&ignored);
+        return;
+    }
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    appendToLog("mode " + mode.toUtf8(), &ignored);
 }
 
 bool DeviceMemory::saveRegisters(QString *error)
@@ -102,9 +147,18 @@ bool DeviceMemory::saveRegisters(QString *error)
     o.insert(QStringLiteral("registers"), regs);
     const WriteResult r =
         saveFileWhole(QDir(m_folder).filePath(QStringLiteral("registers.json")), QJsonDocument(o).toJson());
-    if (!r.ok())
+    if (!r.ok()) {
         *error = r.error;
-    return r.ok();
+        return false;
+    }
+    // Everything in the log is now in registers.json.
+    QFile log(QDir(m_folder).filePath(QStringLiteral("registers.log")));
+    if (log.exists() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("cannot empty %1: %2").arg(log.fileName(), log.errorString());
+        return false;
+    }
+    m_logLines = 0;
+    return true;
 }
 
 } // namespace tessaro

@@ -10,7 +10,9 @@ namespace tessaro {
 
 // The simulated device's memory, kept in a folder: bank<N>.bin holds bank N, the byte at offset A
 // being the bank's address A (erased flash reads 0xFF); registers.json holds the registers the
-// commands write and the device's mode, apart from the banks.
+// commands write and the device's mode, apart from the banks. A register write or a change of mode is
+// appended to registers.log; registers.json is written whole only when the log has grown as long as the
+// registers themselves, so a write costs the same however many registers there are.
 class DeviceMemory
 {
 public:
@@ -36,6 +38,8 @@ private:
     QByteArray *bank(int bank);
     bool saveBank(int bank, QString *error);
     bool saveRegisters(QString *error);
+    bool appendToLog(const QByteArray &line, QString *error);
+    void apply(const QByteArray &line);
 
     QString m_folder;
     int m_banks;
@@ -43,6 +47,7 @@ private:
     QHash<int, QByteArray> m_cache;
     QMap<quint32, QByteArray> m_registers;
     QString m_mode = QStringLiteral("application");
+    int m_logLines = 0;
 };
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 
 #include "common/TestFiles.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -31,6 +32,7 @@ private slots:
     void optionsAnswered_data();
     void optionsAnswered();
     void limitOfTransfers();
+    void registerWrites();
 
 private:
     static int run(const QString &program, const QStringList &args, const QString &dir);
@@ -285,6 +287,41 @@ void TestDeviceTftp::limitOfTransfers()
     QTRY_VERIFY_WITH_TIMEOUT(device.log().count("the client stopped answering (8 tries)") == 4, 20000);
     clients[4]->writeDatagram(readRequest("bank1/0/100", {}), QHostAddress(host), 2008);
     QCOMPARE(receive(*clients[4]).left(4), packet(3, 1));
+}
+
+// Many register writes: each is appended to the log, the log is folded into registers.json now and
+// then, and a restarted device knows every register.
+void TestDeviceTftp::registerWrites()
+{
+    QTemporaryDir dir;
+    const QString host = testAddress(u"2.9"_s);
+    QUdpSocket s;
+    QVERIFY(s.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    const auto write = [&](quint32 address, quint32 value) {
+        DeviceProtocol::Datagram d;
+        d.command = DeviceProtocol::WriteRegister;
+        d.sequence = quint16(address);
+        DeviceProtocol::putU32(d.payload, address);
+        DeviceProtocol::putU32(d.payload, value);
+        s.writeDatagram(DeviceProtocol::encode(d), QHostAddress(host), 2008);
+        const auto answer = DeviceProtocol::decode(receive(s));
+        return answer && answer->status == DeviceProtocol::Ok;
+    };
+    {
+        DeviceProcess device(host, dir.filePath(u"mem"_s), {u"--unlocked"_s});
+        QVERIFY(device.ready());
+        for (quint32 r = 1; r <= 300; ++r)
+            QVERIFY(write(0x1000 + 4 * r, r));
+        QVERIFY(readFile(dir.filePath(u"mem/registers.log"_s)).count('\n') < 300);
+        QCOMPARE(device.registers()[u"registers"_s].toObject().size(), 300);
+    }
+    DeviceProcess device(host, dir.filePath(u"mem"_s), {u"--unlocked"_s});
+    QVERIFY(device.ready());
+    QVERIFY(write(0x1000, 0));
+    const QJsonObject regs = device.registers()[u"registers"_s].toObject();
+    QCOMPARE(regs.size(), 301);
+    QCOMPARE(regs[u"0x1004"_s].toString(), u"00000001"_s);
+    QCOMPARE(regs[u"0x14B0"_s].toString(), u"0000012c"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTftp)

@@ -61,10 +61,27 @@ public:
         QFile f(QDir(m_memory).filePath(QStringLiteral("bank%1.bin").arg(n)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // registers.json with the writes that registers.log holds since, as the device sees them.
     QJsonObject registers() const
     {
         QFile f(QDir(m_memory).filePath(QStringLiteral("registers.json")));
-        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        QJsonObject o = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        QJsonObject regs = o.value(QStringLiteral("registers")).toObject();
+        QFile log(QDir(m_memory).filePath(QStringLiteral("registers.log")));
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : log.readAll().split('\n')) {
+                const qsizetype space = line.indexOf(' ');
+                if (space < 0)
+                    continue;
+                const QString key = QString::fromLatin1(line.left(space)), value = QString::fromUtf8(line.mid(space + 1));
+                if (key == QLatin1String("mode"))
+                    o.insert(key, value);
+                else
+                    regs.insert(key, value);
+            }
+        }
+        o.insert(QStringLiteral("registers"), regs);
+        return o;
     }
 
 private:
