@@ -86,7 +86,7 @@ void TestCli::builtinTexts()
 {
     const Run r = cli({QStringLiteral("texts")});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out.count('\n'), 2200);
+    QCOMPARE(r.out.count('\n'), TextTable::Count);
     QVERIFY(r.out.startsWith("STR0 = Begin\n"));
     QVERIFY(r.out.contains(QStringLiteral("STR9 = \u00b6None Configuration Opened \u00b6\n").toUtf8()));
     TextTable builtin, read;

@@ -18,8 +18,11 @@ struct Range
 };
 constexpr Range kPlaceholders[] = {
     {1087, 1099}, {1104, 1199}, {1243, 1299}, {1305, 1399}, {1407, 1499}, {1511, 1599},
-    {1609, 1699}, {1716, 1799}, {1855, 1899}, {1939, 1999}, {2006, 2099}, {2117, 2199},
+    {1609, 1699}, {1716, 1799}, {1855, 1899}, {1939, 1999}, {2006, 2099},
 };
+
+// Texts added later start here; any number from here on without a built-in text is a placeholder.
+constexpr int kAddedTexts = 2100;
 
 // Entries that belong to windows of other converter models: never shown by this configurator.
 const QString kUnused = QStringLiteral("(unused)");
@@ -45,6 +48,13 @@ QStringView trimLow(QStringView s)
 
 bool TextTable::isPlaceholder(int n)
 {
+    if (n >= kAddedTexts) {
+        for (int i = 0; i < kBuiltinTextCount; ++i) {
+            if (kBuiltinTexts[i].number == n)
+                return false;
+        }
+        return n < Count;
+    }
     for (const Range &r : kPlaceholders) {
         if (n >= r.first && n <= r.last)
             return true;

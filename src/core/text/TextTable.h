@@ -6,13 +6,14 @@
 
 namespace tessaro {
 
-// The user-interface texts: exactly 2200 entries, #0 to #2199, built-in English first, then any
+// The user-interface texts: exactly 2300 entries, #0 to #2299, built-in English first, then any
 // language file on top. The first 2100 are the original table; texts added since are numbered from
-// 2100 up, so that no language file's existing entry changes meaning.
+// 2100 up, so that no language file's existing entry changes meaning, and the numbers after them
+// are placeholders.
 class TextTable
 {
 public:
-    static constexpr int Count = 2200;
+    static constexpr int Count = 2300;
 
     TextTable() = default; // empty until Load_Default_Lang
 

@@ -147,7 +147,7 @@ void TestAppSettings::startUpFirstRun()
         QVERIFY(QFileInfo(dir.filePath(QString::fromLatin1(folder))).isDir());
     QVERIFY(!app.configuration.isActive());
     QVERIFY(!app.settings.updateTimerEnabled());
-    QCOMPARE(app.texts.size(), 2200);
+    QCOMPARE(app.texts.size(), TextTable::Count);
     QCOMPARE(app.texts[17], QStringLiteral("New Configuration"));
     QVERIFY(app.saveSettings().ok());
     QFile f(dir.filePath(QStringLiteral("Tessaro.xml")));
