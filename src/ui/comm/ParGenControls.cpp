@@ -62,7 +62,8 @@ QToolButton *sectionButton(QWidget *section, const char *name, bool plus)
     b->setIconSize(QSize(11, 11));
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"
-                                    "QToolButton:hover { background: %1; }")
+                                    "QToolButton:hover { background: %1; }"
+                                    "QToolButton:focus { border: 1px solid #3c82c8; }")
                          .arg(hotYellow().name()));
     return b;
 }

@@ -137,6 +137,7 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
     for (QToolButton *b : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
         connect(b, &QToolButton::clicked, this, [this, b] { Btn_GB_Expande(b); });
     connect(Btn_OK, &QToolButton::clicked, this, &TFParGen::Btn_OK_Click);
+    setDefaultButton(Btn_OK);
     connect(Btn_Cancel, &QToolButton::clicked, this, &TFParGen::Btn_Cancel_Click);
 
     // What a collapse hides besides the rows that come and go with the SNMP selections.
@@ -362,20 +363,30 @@ void TFParGen::On_Click(QObject *sender)
 
 void TFParGen::Btn_GB_Collapse(QToolButton *sender)
 {
+    const bool hadFocus = sender->hasFocus();
     if (sender == Btn_PROFINET_Collapse)
         GB_PROFINET_Visible = false;
     else
         GB_Modbus_Slave_Visible = false;
     Move_GroupBoxs();
+    // The button that takes the pressed one's place keeps the keyboard focus, so a second Space
+    // expands the section again instead of reaching OK.
+    if (hadFocus)
+        (sender == Btn_PROFINET_Collapse ? Btn_PROFINET_Expande : Btn_Modbus_Slave_Expande)
+            ->setFocus(Qt::TabFocusReason);
 }
 
 void TFParGen::Btn_GB_Expande(QToolButton *sender)
 {
+    const bool hadFocus = sender->hasFocus();
     if (sender == Btn_PROFINET_Expande)
         GB_PROFINET_Visible = true;
     else
         GB_Modbus_Slave_Visible = true;
     Move_GroupBoxs();
+    if (hadFocus)
+        (sender == Btn_PROFINET_Expande ? Btn_PROFINET_Collapse : Btn_Modbus_Slave_Collapse)
+            ->setFocus(Qt::TabFocusReason);
 }
 
 void TFParGen::Btn_OK_Click()

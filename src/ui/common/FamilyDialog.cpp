@@ -1,9 +1,12 @@
 #include "ui/common/FamilyDialog.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace tessaro {
 
@@ -88,6 +91,36 @@ void FamilyDialog::resizeEvent(QResizeEvent *event)
     for (const auto &[button, fromRight] : std::as_const(m_rightAnchored))
         button->move(w - fromRight, button->y());
     QDialog::resizeEvent(event);
+}
+
+void FamilyDialog::setDefaultButton(QAbstractButton *button)
+{
+    if (auto *old = qobject_cast<QPushButton *>(m_default))
+        old->setDefault(false);
+    if (m_default)
+        m_default->setProperty("isDefault", false);
+    m_default = button;
+    if (!button)
+        return;
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        push->setDefault(true);
+    button->setProperty("isDefault", true); // picture buttons draw a heavier frame
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+void FamilyDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && m_default) {
+        // A focused button is pressed by Space, not Enter: Enter stays with the dialog's default.
+        if (m_default->isEnabled() && m_default->isVisible())
+            m_default->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool FamilyDialog::event(QEvent *event)

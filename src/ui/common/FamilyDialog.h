@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 
@@ -39,6 +40,11 @@ protected:
     // `fromRight`, so that it stays at the bottom right of a sizeable dialog).
     QPushButton *addBandButton(const char *objectName, Picture picture, int x, bool fromRight = false);
 
+    // The button that Enter presses wherever the focus is, unless the focused control uses Enter
+    // itself (a grid cell being edited, a button with the focus); drawn as the default. Null for none.
+    void setDefaultButton(QAbstractButton *button);
+    QAbstractButton *defaultButton() const { return m_default; }
+
     // Called every time the dialog is shown, before it is centred.
     virtual void FormShow() {}
     // The window's top edge never stays above the top of the screen.
@@ -47,8 +53,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QAbstractButton *m_default = nullptr;
     QList<QPair<QPushButton *, int>> m_rightAnchored;
 };
 

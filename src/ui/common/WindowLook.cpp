@@ -223,7 +223,9 @@ PictureButton::PictureButton(QWidget *parent, const char *objectName, Picture pi
                        " text-align: left; padding-left: 2px; }"
                        "QToolButton:hover { background: %1; }"
                        // Keyboard focus must show: Tab then Space presses the focused button.
-                       "QToolButton:focus { border: 1px solid #3c82c8; }")
+                       "QToolButton:focus { border: 1px solid #3c82c8; }"
+                       // The default button, pressed by Enter, is framed more heavily.
+                       "QToolButton[isDefault=\"true\"] { border: 2px solid #3c82c8; }")
             .arg(hot.name()));
 }
 

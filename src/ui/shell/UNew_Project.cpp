@@ -26,8 +26,7 @@ TFNew_Project::TFNew_Project(AppState &app, Desktop &desktop, QWidget *parent)
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter in the name acts as OK.
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    setDefaultButton(Btn_OK); // Enter in the name acts as OK
     Set_Lang();
 }
 

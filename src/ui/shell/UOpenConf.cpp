@@ -22,6 +22,12 @@ TFOpenConf::TFOpenConf(AppState &app, QWidget *parent) : FamilyDialog("TFOpenCon
 
     connect(ListBox1, &QListWidget::itemClicked, this, &TFOpenConf::ListBox1Click);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    // Enter (the default button) and a double-click on a name open that configuration.
+    setDefaultButton(Btn_OK);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        Name_Conf = item->text();
+        accept();
+    });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();

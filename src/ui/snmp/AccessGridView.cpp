@@ -65,8 +65,37 @@ void AccessGridView::applyHiddenColumns(const TextGrid &grid)
         setColumnHidden(c, c == 0 || grid.column(c).hidden);
 }
 
+bool AccessGridView::focusNextPrevChild(bool next)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && model() && state() != QAbstractItemView::EditingState) {
+        int lastColumn = model()->columnCount() - 1, firstColumn = 0;
+        while (lastColumn > 0 && isColumnHidden(lastColumn))
+            --lastColumn;
+        while (firstColumn < lastColumn && isColumnHidden(firstColumn))
+            ++firstColumn;
+        const bool atEnd = next && current.row() == model()->rowCount() - 1 && current.column() == lastColumn;
+        const bool atStart = !next && current.row() == 0 && current.column() == firstColumn;
+        if (atEnd || atStart)
+            return QWidget::focusNextPrevChild(next);
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
 void AccessGridView::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+Tab belongs to the pages around the grid, not to the cell cursor.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && escapePressed) {
+        escapePressed();
+        event->accept();
+        return;
+    }
     if (keyPressed && keyPressed(event->key())) {
         event->accept();
         return;

@@ -24,9 +24,13 @@ public:
 
     // Called for every key the grid gets; true when it was consumed.
     std::function<bool(int key)> keyPressed;
+    // Called for Escape when no cell is being edited: the window moves the focus out of the grid.
+    std::function<void()> escapePressed;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab moves from cell to cell, and out of the grid after its last cell (Shift+Tab before its first).
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *object, QEvent *event) override;
 };
 

@@ -85,6 +85,10 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(AppState &app, Desktop &desktop, QWidget 
     connect(Btn_PasteRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_PasteRowClick);
 
     PageControl1->setCurrentWidget(TS_SNMP_Read);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            activeGrid()->setFocus(Qt::OtherFocusReason);
+    });
     Hide_Columns();
     Set_Lang();
 }
@@ -109,6 +113,8 @@ AccessGridView *TFSNMP_Trap_Access::makeGrid(QWidget *page, const char *name, Ac
         m_editor, which, [this] { return m_app.settings.jumpFieldTables; },
         [this, view] { SGA_KeyPress(view, Qt::Key_Return); }, view));
     view->keyPressed = [this, view](int key) { return SGA_KeyPress(view, key); };
+    // Escape out of a cell that is not being edited reaches the row buttons, then OK and Cancel.
+    view->escapePressed = [this] { Btn_DelRow->setFocus(Qt::OtherFocusReason); };
     QHeaderView *header = view->horizontalHeader();
     connect(header, &QHeaderView::sectionDoubleClicked, this,
             [this, view](int col) { Grid_DblClickCell(view, 0, col); });
@@ -170,6 +176,8 @@ void TFSNMP_Trap_Access::FormShow()
         if (!view->currentIndex().isValid())
             view->setCurrentIndex(view->model()->index(0, 1));
     }
+    // Arrow keys work at once in the page shown.
+    activeGrid()->setFocus(Qt::OtherFocusReason);
     // The message comes once the window is up, so that the box stands over it and the reset rows show.
     if (!error.isEmpty())
         QTimer::singleShot(0, this,

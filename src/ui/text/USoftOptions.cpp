@@ -106,6 +106,7 @@ TFSoftOptions::TFSoftOptions(AppState &app, Desktop &desktop, const VersionCheck
     Btn_OK = addBandButton("Btn_OK", Picture::Ok, 16);
     Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 134);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+    setDefaultButton(Btn_OK);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();

@@ -174,6 +174,7 @@ void TFBootTCP::showAddressPage()
     LPing->clear();
     for (QWidget *w : addressPage())
         w->show();
+    setDefaultButton(Btn_Next); // Enter on the address page is Next
 }
 
 void TFBootTCP::showOptionsPage()
@@ -188,6 +189,7 @@ void TFBootTCP::showOptionsPage()
     Btn_Update->move(16, Btn_Update->y());
     for (QWidget *w : optionsPage())
         w->show();
+    setDefaultButton(Btn_Update); // and Execute on the options page
     CB_Firmware->setFocus();
 }
 

@@ -212,6 +212,8 @@ private slots:
     void communityKeepsItsCase_data();
     void communityKeepsItsCase();
     void cellsRefuseWhatTheFileCannotHold();
+    void gridKeyboard_data();
+    void gridKeyboard();
     void reopenKeepsPageAndWidths();
     void languageChange();
     void mibStep_data();
@@ -694,8 +696,13 @@ void TestSnmpAccess::cancelAsksWhenChanged()
     f.desktop.answers << yes;
     if (how == u"cancel")
         QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
-    else if (how == u"escape")
+    else if (how == u"escape") {
+        // The first Escape leaves the grid for the row buttons; the second is Cancel.
         QTest::keyClick(f.grid(AccessPage::Read), Qt::Key_Escape);
+        QCOMPARE(f.window->focusWidget(), f.window->Btn_DelRow);
+        QVERIFY(f.window->isVisible());
+        QTest::keyClick(f.window->focusWidget(), Qt::Key_Escape);
+    }
     else
         f.window->close();
     QCOMPARE(f.desktop.questions, asked ? QStringList{f.app.texts[187]} : QStringList());
@@ -761,6 +768,47 @@ void TestSnmpAccess::communityKeepsItsCase()
     QTest::keyClicks(combo->lineEdit(), typed);
     QTest::keyClick(combo->lineEdit(), Qt::Key(key));
     QTRY_COMPARE(f.cell(AccessPage::Read, 2, Community), typed); // Enter commits once the key is handled
+}
+
+// The grid of the page shown has the focus; Tab walks the cells and leaves after the last (Shift+Tab
+// before the first); Ctrl+Tab switches pages.
+void TestSnmpAccess::gridKeyboard_data()
+{
+    QTest::addColumn<QPoint>("from"); // (column, row)
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("staysInGrid");
+    QTest::addColumn<QPoint>("to");
+    // clang-format off
+    QTest::addRow("Tab to the next cell")         << QPoint(Community, 3) << int(Qt::Key_Tab)     << 0 << true  << QPoint(Type, 3);
+    QTest::addRow("Tab over the hidden column")   << QPoint(Ip, 3)        << int(Qt::Key_Tab)     << 0 << true  << QPoint(Mnemonic, 3);
+    QTest::addRow("Tab at a row's end: next row") << QPoint(Mnemonic, 3)  << int(Qt::Key_Tab)     << 0 << true  << QPoint(Enable, 4);
+    QTest::addRow("Tab after the last cell")      << QPoint(Mnemonic, 256)<< int(Qt::Key_Tab)     << 0 << false << QPoint(Mnemonic, 256);
+    QTest::addRow("Shift+Tab before the first")   << QPoint(Enable, 1)    << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << false << QPoint(Enable, 1);
+    QTest::addRow("Shift+Tab inside")             << QPoint(Type, 1)      << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << true << QPoint(Community, 1);
+    // clang-format on
+}
+
+void TestSnmpAccess::gridKeyboard()
+{
+    QFETCH(QPoint, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, staysInGrid);
+    QFETCH(QPoint, to);
+    Fixture f;
+    f.show();
+    AccessGridView *g = f.grid(AccessPage::Read);
+    QCOMPARE(f.window->focusWidget(), g);
+    f.select(AccessPage::Read, from.y(), from.x());
+    QTest::keyClick(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.window->focusWidget() == g, staysInGrid);
+    QCOMPARE(QPoint(g->currentIndex().column(), g->currentIndex().row() + 1), to);
+    // Ctrl+Tab switches to the other page, whose grid takes the focus.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.window->activePage(), AccessPage::Write);
+    QCOMPARE(f.window->focusWidget(), f.grid(AccessPage::Write));
 }
 
 // Characters a file cannot hold never reach a cell: typed, pasted or set.
