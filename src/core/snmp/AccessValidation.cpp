@@ -110,6 +110,30 @@ std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conve
     return reservedDescription(table.write, 2115);
 }
 
+std::optional<AccessFailureCell> accessFailureCell(const AccessFailure &failure)
+{
+    if (failure.row == 0)
+        return std::nullopt;
+    // clang-format off
+    static const std::pair<int, const char *> readCells[] = {
+        {1076, "Community_Name"}, {1061, "Type"}, {1062, "Time"}, {1063, "Position"}, {1064, "Bit"},
+        {1065, "Bit"}, {1066, "NumBits"}, {1067, "NumBits"}, {1077, "Description"}, {1068, "IP_Address"},
+        {1085, "Conversion"}, {2114, "Description"}};
+    static const std::pair<int, const char *> writeCells[] = {
+        {1078, "Community_Name"}, {1069, "Type"}, {1070, "Position"}, {1071, "Bit"}, {1072, "Bit"},
+        {1073, "NumBits"}, {1074, "NumBits"}, {1079, "Description"}, {1086, "Conversion"}, {2115, "Description"}};
+    // clang-format on
+    for (const auto &[textNo, attribute] : readCells) {
+        if (textNo == failure.textNo)
+            return AccessFailureCell{false, QString::fromLatin1(attribute)};
+    }
+    for (const auto &[textNo, attribute] : writeCells) {
+        if (textNo == failure.textNo)
+            return AccessFailureCell{true, QString::fromLatin1(attribute)};
+    }
+    return std::nullopt;
+}
+
 QString accessFailureMessage(const TextTable &texts, const AccessFailure &failure)
 {
     if (failure.row == 0)

@@ -18,6 +18,15 @@ struct AccessFailure
 };
 std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conversionVisible = false);
 
+// The cell a failure is about, so that the editor can put the cursor there: the table and the
+// attribute (field) name. Nothing for #1080, which names no row.
+struct AccessFailureCell
+{
+    bool writeTable = false;
+    QString attribute;
+};
+std::optional<AccessFailureCell> accessFailureCell(const AccessFailure &failure);
+
 // "Error row " + row + the rule's text, or #1080 alone.
 QString accessFailureMessage(const TextTable &texts, const AccessFailure &failure);
 

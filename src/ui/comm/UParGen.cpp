@@ -363,7 +363,7 @@ void TFParGen::On_Click(QObject *sender)
 
 void TFParGen::Btn_GB_Collapse(QToolButton *sender)
 {
-    const bool hadFocus = sender->hasFocus();
+    const bool hadFocus = focusWidget() == sender; // keyboard use: a click does not take the focus
     if (sender == Btn_PROFINET_Collapse)
         GB_PROFINET_Visible = false;
     else
@@ -378,7 +378,7 @@ void TFParGen::Btn_GB_Collapse(QToolButton *sender)
 
 void TFParGen::Btn_GB_Expande(QToolButton *sender)
 {
-    const bool hadFocus = sender->hasFocus();
+    const bool hadFocus = focusWidget() == sender; // keyboard use: a click does not take the focus
     if (sender == Btn_PROFINET_Expande)
         GB_PROFINET_Visible = true;
     else
@@ -394,6 +394,7 @@ void TFParGen::Btn_OK_Click()
     const CommSettings s = settings();
     if (const std::optional<int> refused = Controllo_Dati(s)) {
         m_desktop.showError(this, m_app.texts[*refused]);
+        showFailedField(*refused);
         return;
     }
     if (const WriteResult r = saveParGen(s, m_app.configuration.parGenPath); !r.ok()) {
@@ -402,6 +403,47 @@ void TFParGen::Btn_OK_Click()
         return;
     }
     accept();
+}
+
+QLineEdit *TFParGen::fieldOfRule(int textNo) const
+{
+    QLineEdit *const octets[] = {E_IP1, E_IP2, E_IP3,  E_IP4,  E_SM1,  E_SM2,
+                                 E_SM3, E_SM4, E_GAT1, E_GAT2, E_GAT3, E_GAT4};
+    if (textNo >= 865 && textNo <= 876)
+        return octets[textNo - 865];
+    switch (textNo) {
+    case 1836:
+        return E_PROFI_SNMP_Auth_Pass;
+    case 1801:
+    case 1802:
+    case 1803:
+    case 2111:
+        return E_PROFI_SNMP_Priv_Pass;
+    case 2110:
+        return E_PROFI_SNMP_User;
+    case 177:
+        return E_ID_Modbus_Slave;
+    case 2112:
+        return E_SM1;
+    case 2113:
+        return E_GAT1;
+    default:
+        return nullptr;
+    }
+}
+
+void TFParGen::showFailedField(int textNo)
+{
+    QLineEdit *field = fieldOfRule(textNo);
+    if (!field)
+        return;
+    // A field in a collapsed section is shown first.
+    if (field == E_ID_Modbus_Slave ? !GB_Modbus_Slave_Visible : !GB_PROFINET_Visible) {
+        (field == E_ID_Modbus_Slave ? GB_Modbus_Slave_Visible : GB_PROFINET_Visible) = true;
+        Move_GroupBoxs();
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void TFParGen::Btn_Cancel_Click()

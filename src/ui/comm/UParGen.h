@@ -38,6 +38,10 @@ public:
     void Btn_GB_Expande(QToolButton *sender);
     void Btn_OK_Click();
     void Btn_Cancel_Click();
+    // The field a refusal of the check names (text number), or null; after a refused OK it gets the
+    // focus with its text selected.
+    QLineEdit *fieldOfRule(int textNo) const;
+    void showFailedField(int textNo);
     void reject() override;
 
     // The values in the fields, and putting values into them.

@@ -217,6 +217,7 @@ void TFSNMP_Trap_Access::Btn_OKClick()
     ACG_SNMP_Write->commitOpenEditor();
     if (const std::optional<AccessFailure> failure = m_editor.Controllo_dati()) {
         m_desktop.showError(this, accessFailureMessage(m_app.texts, *failure));
+        showFailedCell(*failure);
         return;
     }
     // The file ends at the first row without a community: rows in use after it would be lost.
@@ -236,6 +237,21 @@ void TFSNMP_Trap_Access::Btn_OKClick()
         return;
     }
     accept();
+}
+
+void TFSNMP_Trap_Access::showFailedCell(const AccessFailure &failure)
+{
+    const std::optional<AccessFailureCell> cell = accessFailureCell(failure);
+    if (!cell)
+        return;
+    const AccessPage page = cell->writeTable ? AccessPage::Write : AccessPage::Read;
+    const QStringList &names = cell->writeTable ? SNMPWriteRow::attributes() : SNMPReadRow::attributes();
+    PageControl1->setCurrentWidget(cell->writeTable ? TS_SNMP_Write : TS_SNMP_Read);
+    AccessGridView *grid = gridOf(page);
+    const QModelIndex index = grid->model()->index(failure.row - 1, int(names.indexOf(cell->attribute)) + 1);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFSNMP_Trap_Access::reject()

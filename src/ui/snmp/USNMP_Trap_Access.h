@@ -53,6 +53,8 @@ private:
     AccessGridModel *modelOf(AccessPage page) const;
     AccessGridView *gridOf(AccessPage page) const;
     void refreshGrid(AccessPage page);
+    // After a refused OK: the page, row and cell the message names, with the focus.
+    void showFailedCell(const AccessFailure &failure);
 
     AppState &m_app;
     Desktop &m_desktop;

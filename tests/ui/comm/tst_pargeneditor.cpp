@@ -93,6 +93,8 @@ private slots:
     void cancelAsks_data();
     void cancelAsks();
     void closeBoxAndEscapeAsk();
+    void refusalOpensACollapsedSection();
+    void sectionButtonKeepsFocus();
     void fieldsRefuseWhatTheFileCannotHold();
     void refusalKeepsValues_data();
     void refusalKeepsValues();
@@ -373,6 +375,38 @@ void TestParGenEditor::cancelAsks()
     f.show([](TFParGen &w) { QCOMPARE(w.E_SNMP_PROFINET_Contact->text(), QStringLiteral("ops")); });
 }
 
+void TestParGenEditor::refusalOpensACollapsedSection()
+{
+    Fixture f;
+    f.show([&](TFParGen &w) {
+        retype(w.E_ID_Modbus_Slave, QStringLiteral("0"));
+        QTest::mouseClick(w.Btn_Modbus_Slave_Collapse, Qt::LeftButton);
+        QVERIFY(!w.E_ID_Modbus_Slave->isVisible());
+        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QCOMPARE(f.desktop.errors, QStringList{f.app.texts[177]});
+        QVERIFY(w.E_ID_Modbus_Slave->isVisible());
+        QCOMPARE(w.focusWidget(), w.E_ID_Modbus_Slave);
+    });
+}
+
+// Space on a section button collapses the section; a second Space expands it again (the focus stays
+// on the button that took the pressed one's place, never on OK).
+void TestParGenEditor::sectionButtonKeepsFocus()
+{
+    Fixture f;
+    f.show([&](TFParGen &w) {
+        w.Btn_PROFINET_Collapse->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.Btn_PROFINET_Collapse, Qt::Key_Space);
+        QVERIFY(!w.GB_PROFINET_Visible);
+        QCOMPARE(w.focusWidget(), w.Btn_PROFINET_Expande);
+        QTest::keyClick(w.focusWidget(), Qt::Key_Space);
+        QVERIFY(w.GB_PROFINET_Visible);
+        QCOMPARE(w.focusWidget(), w.Btn_PROFINET_Collapse);
+        QVERIFY(w.isVisible());
+    });
+    QVERIFY(!QFile::exists(f.file()));
+}
+
 // Escape and the close box are Cancel: both ask when something changed, and No keeps the window.
 void TestParGenEditor::closeBoxAndEscapeAsk()
 {
@@ -426,6 +460,7 @@ void TestParGenEditor::refusalKeepsValues_data()
     QTest::addRow("mask octet letters") << QStringLiteral("E_SM1")             << QStringLiteral("ab")  << 869;
     QTest::addRow("slave address 0")    << QStringLiteral("E_ID_Modbus_Slave") << QStringLiteral("0")   << 177;
     QTest::addRow("slave address empty")<< QStringLiteral("E_ID_Modbus_Slave") << QString()             << 177;
+    QTest::addRow("mask not contiguous")<< QStringLiteral("E_SM3")             << QStringLiteral("7")   << 2112;
     // clang-format on
 }
 
@@ -444,6 +479,10 @@ void TestParGenEditor::refusalKeepsValues()
         QVERIFY(w.isVisible());
         QCOMPARE(edit->text(), text);
         QCOMPARE(w.E_SNMP_PROFINET_Location->text(), QStringLiteral("Hall 2"));
+        // The cursor goes where the fault is, its text selected (the first mask octet for the mask).
+        QLineEdit *named = textNo == 2112 ? w.E_SM1 : edit;
+        QCOMPARE(w.focusWidget(), named);
+        QCOMPARE(named->selectedText(), named->text());
     });
     QVERIFY(!QFile::exists(f.file()));
 }

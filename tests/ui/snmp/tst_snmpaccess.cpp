@@ -278,6 +278,7 @@ void TestSnmpAccess::okChecksThenSaves_data()
     QTest::addColumn<int>("savedReadRows");
     QTest::addColumn<int>("askedRow");    // the row named by the question about rows that would be lost
     QTest::addColumn<bool>("yes");        // the answer to it
+    QTest::addColumn<QPoint>("cell");     // (column, row) of a refusal, column negative on the write page
     const Attrs off{{u"Enable"_s, u"N"_s}, {u"Type"_s, u""_s}};
     const Attrs noCommunity{{u"Community_Name"_s, u"  "_s}};
     // Every cell but the check boxes empty or blank: not in use, so nothing is lost with it.
@@ -289,29 +290,29 @@ void TestSnmpAccess::okChecksThenSaves_data()
     // clang-format off
     QTest::addRow("row 1 disabled, row 2 without Type names row 2")
         << QList{readRow(u"a"_s, off), readRow(u"b"_s, {{u"Type"_s, u""_s}})} << QList<Attrs>{}
-        << u"Error row 2!! [SNMP Read] Type must be selected"_s << 0 << 0 << false;
+        << u"Error row 2!! [SNMP Read] Type must be selected"_s << 0 << 0 << false << QPoint(Type, 2);
     QTest::addRow("a row after an empty community is neither checked nor saved")
         << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, {{u"Type"_s, u""_s}})}
-        << QList<Attrs>{} << QString() << 1 << 3 << true;
+        << QList<Attrs>{} << QString() << 1 << 3 << true << QPoint();
     QTest::addRow("rows after an empty community, No keeps the editor")
-        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s)} << QList<Attrs>{} << QString() << 0 << 3 << false;
+        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s)} << QList<Attrs>{} << QString() << 0 << 3 << false << QPoint();
     QTest::addRow("a gap of empty rows: the first row in use is named")
-        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, empty), readRow(u"d"_s, onlyNote)} << QList<Attrs>{} << QString() << 1 << 4 << true;
+        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, empty), readRow(u"d"_s, onlyNote)} << QList<Attrs>{} << QString() << 1 << 4 << true << QPoint();
     QTest::addRow("a row of ticks only after the gap is not in use")
-        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, empty)} << QList<Attrs>{} << QString() << 1 << 0 << false;
+        << QList{readRow(u"a"_s), readRow(u"b"_s, noCommunity), readRow(u"c"_s, empty)} << QList<Attrs>{} << QString() << 1 << 0 << false << QPoint();
     QTest::addRow("write page: its own gap")
-        << QList{readRow(u"a"_s)} << QList{writeRow(u"b"_s, noCommunity), writeRow(u"c"_s)} << QString() << 1 << 2 << true;
+        << QList{readRow(u"a"_s)} << QList{writeRow(u"b"_s, noCommunity), writeRow(u"c"_s)} << QString() << 1 << 2 << true << QPoint();
     QTest::addRow("write row with a String and Start Bit 3")
         << QList{readRow(u"a"_s)} << QList{writeRow(u"b"_s, {{u"Type"_s, u"String"_s}, {u"Bit"_s, u"3"_s}})}
-        << u"Error row 1!! [SNMP Write] Start Bit must be 0 if Type is String"_s << 0 << 0 << false;
+        << u"Error row 1!! [SNMP Write] Start Bit must be 0 if Type is String"_s << 0 << 0 << false << QPoint(-5, 1);
     QTest::addRow("same description in read and write")
         << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s)}
-        << u"Error!! The Descriptions must be all differents"_s << 0 << 0 << false;
+        << u"Error!! The Descriptions must be all differents"_s << 0 << 0 << false << QPoint();
     QTest::addRow("same description in a disabled row passes")
-        << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s, {{u"Enable"_s, u"N"_s}})} << QString() << 1 << 0 << false;
+        << QList{readRow(u"a"_s)} << QList{writeRow(u"a"_s, {{u"Enable"_s, u"N"_s}})} << QString() << 1 << 0 << false << QPoint();
     QTest::addRow("three-part address")
         << QList{readRow(u"a"_s, {{u"IP_Address"_s, u"10.0.1"_s}})} << QList<Attrs>{}
-        << u"Error row 1!! [SNMP Read] IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"_s << 0 << 0 << false;
+        << u"Error row 1!! [SNMP Read] IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"_s << 0 << 0 << false << QPoint(Ip, 1);
     // clang-format on
 }
 
@@ -346,6 +347,15 @@ void TestSnmpAccess::okChecksThenSaves()
         QCOMPARE(f.desktop.errors, QStringList{message});
         QVERIFY(f.window->isVisible());
         QCOMPARE(readFile(f.file()), before);
+        // The page, row and cell the message names have the cursor.
+        QFETCH(QPoint, cell);
+        if (cell.isNull())
+            return;
+        const AccessPage page = cell.x() < 0 ? AccessPage::Write : AccessPage::Read;
+        QCOMPARE(f.window->activePage(), page);
+        QCOMPARE(f.window->focusWidget(), f.grid(page));
+        QCOMPARE(QPoint(f.grid(page)->currentIndex().column(), f.grid(page)->currentIndex().row() + 1),
+                 QPoint(qAbs(cell.x()), cell.y()));
         return;
     }
     QVERIFY(f.desktop.errors.isEmpty());
