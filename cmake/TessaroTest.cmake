@@ -6,7 +6,10 @@ function(add_tessaro_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test tessaro_options)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
-    set(env "QT_QPA_PLATFORM=offscreen" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+    # A screen tall enough for every window at its designed size (the platform's default is smaller);
+    # tests of small screens give a window a smaller area of their own.
+    set(env "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/common/offscreen-screen.json"
+            "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
             "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
     if(T_GUI)

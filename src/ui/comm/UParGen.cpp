@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace tessaro {
@@ -51,7 +53,19 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
     setClientSize(ParGenClientWidth, 705);
     addTitleBand(32);
 
-    GB_PROFINET = new QGroupBox(this);
+    // The two sections scroll inside the window when the screen is shorter than the window would be;
+    // the title band stays above them and the OK/Cancel band below.
+    SB_Sections = new QScrollArea(this);
+    SB_Sections->setObjectName(QStringLiteral("SB_Sections"));
+    SB_Sections->setFrameShape(QFrame::NoFrame);
+    SB_Sections->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *sections = new QWidget;
+    SB_Sections->setWidget(sections);
+    sections->setAutoFillBackground(false);
+    SB_Sections->viewport()->setAutoFillBackground(false);
+    P_Title->raise();
+
+    GB_PROFINET = new QGroupBox(sections);
     GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
     QWidget *snmp = GB_PROFINET;
     L_PROFINET_IP_Add = addLabel(snmp, "L_PROFINET_IP_Add", 16, 24);
@@ -105,7 +119,7 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
     Btn_PROFINET_Collapse = sectionButton(snmp, "Btn_PROFINET_Collapse", false);
     Btn_PROFINET_Expande = sectionButton(snmp, "Btn_PROFINET_Expande", true);
 
-    GB_Modbus_Slave = new QGroupBox(this);
+    GB_Modbus_Slave = new QGroupBox(sections);
     GB_Modbus_Slave->setObjectName(QStringLiteral("GB_Modbus_Slave"));
     QWidget *modbus = GB_Modbus_Slave;
     L_ModSlave_Serial = addLabel(modbus, "L_ModSlave_Serial", 16, 24);
@@ -337,9 +351,16 @@ void TFParGen::Move_GroupBoxs()
     showSection(GB_PROFINET_Visible, Btn_PROFINET_Collapse, Btn_PROFINET_Expande, m_snmpFixedRows);
     showSection(GB_Modbus_Slave_Visible, Btn_Modbus_Slave_Collapse, Btn_Modbus_Slave_Expande, m_modbusRows);
 
-    Btn_OK->move(68, l.buttonsTop);
-    Btn_Cancel->move(192, l.buttonsTop);
-    setFixedSize(l.client);
+    // Where the screen is tall enough every size is as designed; otherwise the sections scroll.
+    const int band = l.client.height() - l.buttonsTop;
+    const int height = qMin(l.client.height(), maxClientHeight());
+    const int scrollBar =
+        height < l.client.height() ? SB_Sections->verticalScrollBar()->sizeHint().width() : 0;
+    SB_Sections->widget()->resize(l.client.width(), l.buttonsTop);
+    SB_Sections->setGeometry(0, 0, l.client.width() + scrollBar, height - band);
+    Btn_OK->move(68, height - band);
+    Btn_Cancel->move(192, height - band);
+    setFixedSize(l.client.width() + scrollBar, height);
 }
 
 void TFParGen::On_Change(QObject *sender)
@@ -442,6 +463,7 @@ void TFParGen::showFailedField(int textNo)
         (field == E_ID_Modbus_Slave ? GB_Modbus_Slave_Visible : GB_PROFINET_Visible) = true;
         Move_GroupBoxs();
     }
+    SB_Sections->ensureWidgetVisible(field);
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }

@@ -8,6 +8,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -52,6 +53,7 @@ public:
     bool GB_PROFINET_Visible = true;
     bool GB_Modbus_Slave_Visible = true;
 
+    QScrollArea *SB_Sections;
     QGroupBox *GB_PROFINET;
     QLabel *L_PROFINET_IP_Add, *L_PROFINET_Subnet_Mask;
     QLineEdit *E_IP1, *E_IP2, *E_IP3, *E_IP4;

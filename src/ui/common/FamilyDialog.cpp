@@ -74,10 +74,47 @@ void FamilyDialog::FormActivate()
         move(x(), screenTop + (y() - frameGeometry().top()));
 }
 
+QRect FamilyDialog::screenArea() const
+{
+    if (availableArea)
+        return availableArea();
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+int FamilyDialog::maxClientHeight() const
+{
+    // Before the first showing the frame is not known yet: a title bar's usual height stands in.
+    const int frame = isVisible() ? frameGeometry().height() - height() : 32;
+    return screenArea().height() - frame;
+}
+
+void FamilyDialog::keepInsideScreen()
+{
+    const QRect area = screenArea();
+    if (area.isEmpty())
+        return;
+    const QRect frame = frameGeometry();
+    QPoint shift;
+    if (frame.bottom() > area.bottom())
+        shift.setY(area.bottom() - frame.bottom());
+    if (frame.right() > area.right())
+        shift.setX(area.right() - frame.right());
+    // Never above or left of the area: the title bar stays reachable.
+    if (frame.top() + shift.y() < area.top())
+        shift.setY(area.top() - frame.top());
+    if (frame.left() + shift.x() < area.left())
+        shift.setX(area.left() - frame.left());
+    if (!shift.isNull())
+        move(pos() + shift);
+}
+
 void FamilyDialog::showEvent(QShowEvent *event)
 {
     FormShow();
-    centreOnScreen(this);
+    const QRect area = screenArea();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+    keepInsideScreen();
     QDialog::showEvent(event);
 }
 
@@ -91,6 +128,9 @@ void FamilyDialog::resizeEvent(QResizeEvent *event)
     for (const auto &[button, fromRight] : std::as_const(m_rightAnchored))
         button->move(w - fromRight, button->y());
     QDialog::resizeEvent(event);
+    // A window that grows (a section opened) stays on the screen.
+    if (isVisible())
+        keepInsideScreen();
 }
 
 void FamilyDialog::setDefaultButton(QAbstractButton *button)

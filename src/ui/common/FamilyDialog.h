@@ -3,6 +3,7 @@
 #include "ui/common/WindowLook.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -27,6 +28,11 @@ public:
     // Set by `addButtonBand`; null when the dialog has no bottom band.
     QWidget *P_Button = nullptr;
 
+    // The screen area the window stays inside (its screen's available area); tests put a small
+    // screen here.
+    std::function<QRect()> availableArea;
+    QRect screenArea() const;
+
 protected:
     // A window without minimise or maximise box; `fixed` also forbids resizing.
     void setClientSize(int width, int height, bool fixed = true);
@@ -49,6 +55,11 @@ protected:
     virtual void FormShow() {}
     // The window's top edge never stays above the top of the screen.
     void FormActivate();
+    // Moves the window up (and left) as far as needed for its whole frame to lie inside the screen
+    // area; a window taller than the area keeps its top edge on the screen.
+    void keepInsideScreen();
+    // The tallest client area that fits the screen area with the window's frame.
+    int maxClientHeight() const;
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,6 +95,8 @@ private slots:
     void cancelAsks_data();
     void cancelAsks();
     void closeBoxAndEscapeAsk();
+    void staysInsideTheScreen_data();
+    void staysInsideTheScreen();
     void refusalOpensACollapsedSection();
     void sectionButtonKeepsFocus();
     void fieldsRefuseWhatTheFileCannotHold();
@@ -405,6 +409,56 @@ void TestParGenEditor::sectionButtonKeepsFocus()
         QVERIFY(w.isVisible());
     });
     QVERIFY(!QFile::exists(f.file()));
+}
+
+// The window never runs off the screen: grown, it moves up; on a screen shorter than it, the sections
+// scroll and OK/Cancel stay in sight.
+void TestParGenEditor::staysInsideTheScreen_data()
+{
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<int>("level"); // security level chosen once the window is up (version 3)
+    QTest::addColumn<bool>("scrolls");
+    // clang-format off
+    QTest::addRow("1024 lines, grown to Auth Priv: moved up") << 1024 << 2 << false;
+    QTest::addRow("1024 lines, NoAuth NoPriv")                << 1024 << 0 << false;
+    QTest::addRow("768 lines, NoAuth NoPriv: scrolls")        << 768  << 0 << true;
+    QTest::addRow("768 lines, Auth Priv: scrolls")            << 768  << 2 << true;
+    QTest::addRow("600 lines, Auth Priv: scrolls")            << 600  << 2 << true;
+    // clang-format on
+}
+
+void TestParGenEditor::staysInsideTheScreen()
+{
+    QFETCH(int, screenHeight);
+    QFETCH(int, level);
+    QFETCH(bool, scrolls);
+    Fixture f;
+    const QRect area(0, 0, 1366, screenHeight);
+    f.window->availableArea = [area] { return area; };
+    f.show([&](TFParGen &w) {
+        choose(w.CB_PROFI_SNMP_Secure_Lev, level);
+        const QRect frame = w.frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QCOMPARE(w.SB_Sections->verticalScrollBar()->maximum() > 0, scrolls);
+        // OK and Cancel lie inside the window, below the sections.
+        QVERIFY(w.rect().contains(w.Btn_OK->geometry()) && w.rect().contains(w.Btn_Cancel->geometry()));
+        QVERIFY(w.Btn_OK->y() >= w.SB_Sections->geometry().bottom());
+        if (!scrolls)
+            QCOMPARE(w.height(), level == 2 ? 907 : 771);
+        // A field below the visible part is scrolled into view when the check names it.
+        if (level == 2) {
+            retype(w.E_PROFI_SNMP_User, QStringLiteral("ops"));
+            retype(w.E_PROFI_SNMP_Auth_Pass, QStringLiteral("12345678"));
+            retype(w.E_PROFI_SNMP_Priv_Pass, QStringLiteral("privpass"));
+        }
+        w.SB_Sections->verticalScrollBar()->setValue(0);
+        retype(w.E_ID_Modbus_Slave, QStringLiteral("0"));
+        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QWidget *viewport = w.SB_Sections->viewport();
+        const QRect field(w.E_ID_Modbus_Slave->mapTo(viewport, QPoint(0, 0)), w.E_ID_Modbus_Slave->size());
+        QVERIFY(viewport->rect().contains(field));
+        QCOMPARE(w.focusWidget(), w.E_ID_Modbus_Slave);
+    });
 }
 
 // Escape and the close box are Cancel: both ask when something changed, and No keeps the window.
