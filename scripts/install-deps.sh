@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building the configurator needs on Debian 12; with --test also what the tests need
+# Installs what building and running the configurator needs on Debian 12 (Qt's own translations
+# among them, for the Yes/No of message boxes); with --test also what the tests need
 # (net-snmp's tools, clang with libFuzzer for the readers' fuzzing targets, curl and tftp-hpa (the
 # independent TFTP clients that the simulated device is tested with) and, through npm, the base SMI
 # modules that the MIB loading test reads), and tftpd-hpa, the independent TFTP server that the
@@ -7,7 +8,7 @@
 # stopped so that nothing listens on other networks).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
     packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa tftpd-hpa)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -71,6 +71,7 @@ QString TextTable::text(int n) const
 
 void TextTable::Load_Default_Lang()
 {
+    m_language = QStringLiteral("English");
     m_texts.clear();
     m_texts.reserve(Count);
     for (int n = 0; n < Count; ++n)
@@ -154,12 +155,27 @@ QString TextTable::Load_Lang(const QString &language, const QString &languageDir
     const QString file = joinPath(languageDir, language + QStringLiteral(".lng"));
     if (isPlainName(language) && QFile::exists(file)) {
         Read_Lang_File(file);
+        m_language = language;
         return language;
     }
     const QString english = joinPath(languageDir, QStringLiteral("English.lng"));
     if (QFile::exists(english))
         Read_Lang_File(english);
-    return QStringLiteral("English");
+    m_language = QStringLiteral("English");
+    return m_language;
+}
+
+QLocale languageLocale(const QString &language)
+{
+    static const std::pair<const char16_t *, QLocale::Language> shipped[] = {
+        {u"English", QLocale::English}, {u"Deutsch", QLocale::German},   {u"Español", QLocale::Spanish},
+        {u"Français", QLocale::French}, {u"Italiano", QLocale::Italian},
+    };
+    for (const auto &[name, locale] : shipped) {
+        if (language == QStringView(name))
+            return QLocale(locale);
+    }
+    return QLocale::system();
 }
 
 QByteArray TextTable::toLanguageFile() const

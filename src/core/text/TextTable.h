@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ public:
     // `language`, or "English" when its file is missing. A language that is not a plain file name
     // counts as a missing file.
     QString Load_Lang(const QString &language, const QString &languageDir);
+    // The language whose texts are loaded ("English" for the built-in ones).
+    const QString &language() const { return m_language; }
 
     // The whole table as a language file that Read_Lang_File reads back to the same texts.
     QByteArray toLanguageFile() const;
@@ -47,6 +50,12 @@ public:
 
 private:
     QStringList m_texts;
+    QString m_language = QStringLiteral("English");
 };
+
+// The locale of a language as the configurator names it (its language file's name): the shipped
+// languages by a table, any other by the system's locale. Qt's own texts (Yes, No, the file
+// dialog) follow it.
+QLocale languageLocale(const QString &language);
 
 } // namespace tessaro

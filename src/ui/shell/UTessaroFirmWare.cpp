@@ -129,6 +129,7 @@ void TFTessaroFirmWare::applyUpdateTimerRule()
 void TFTessaroFirmWare::Set_Lang()
 {
     const TextTable &t = m_app.texts;
+    m_qtTranslations.apply(t.language());
     L_Begin->setText(t[0]);
     QLabel *headings[] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5};
     for (int i = 0; i < 5; ++i)

@@ -2,6 +2,7 @@
 
 #include "core/text/VersionCheck.h"
 #include "ui/common/OnFirstUse.h"
+#include "ui/text/QtTranslations.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -84,6 +85,7 @@ private:
     OnFirstUse<TFParGen> m_parGen;
     OnFirstUse<TFSoftOptions> m_softOptions;
     VersionChecker m_versionChecker;
+    QtTranslations m_qtTranslations;
     bool m_updateCheckRunning = false;
     OnFirstUse<TFSNMP_Trap_Access> m_snmpTrapAccess;
 };

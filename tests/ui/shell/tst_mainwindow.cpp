@@ -83,6 +83,8 @@ private slots:
     void openCancelledChangesNothing();
     void recordedConfigurationDeleted();
     void languageSwitchRecaptions();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
     void aboutAndProductPage();
     void closeWritesSettings();
     void closeWithUnwritableSettings();
@@ -365,6 +367,34 @@ void TestMainWindow::languageSwitchRecaptions()
     QCOMPARE(f.window->openConfDialog().windowTitle(), QStringLiteral("Apri configurazione"));
     // The about dialog keeps its English captions.
     QCOMPARE(f.window->aboutDialog().windowTitle(), QStringLiteral("About..."));
+}
+
+// Qt's own buttons (message boxes, the file dialog) speak the language in use.
+void TestMainWindow::qtTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("yes");
+    QTest::addRow("Deutsch") << QStringLiteral("Deutsch") << QStringLiteral("&Ja");
+    QTest::addRow("Français") << QStringLiteral("Français") << QStringLiteral("&Oui");
+    QTest::addRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("&Sì");
+    QTest::addRow("Español") << QStringLiteral("Español") << QStringLiteral("&Sí");
+    QTest::addRow("back to English") << QStringLiteral("English") << QStringLiteral("&Yes");
+}
+
+void TestMainWindow::qtTextsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, yes);
+    Fixture f([&](const QDir &d) {
+        d.mkpath(QStringLiteral("LANGUAGE"));
+        for (const char *name : {"Deutsch", "Français", "Italiano", "Español", "English"})
+            QVERIFY(writeFile(d.filePath(QStringLiteral("LANGUAGE/%1.lng").arg(QString::fromUtf8(name))), "STR17 = x\n"));
+    });
+    f.app.setLanguage(QStringLiteral("Deutsch"));
+    f.window->Change_Language();
+    f.app.setLanguage(language);
+    f.window->Change_Language();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
 }
 
 void TestMainWindow::aboutAndProductPage()
