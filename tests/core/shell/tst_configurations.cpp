@@ -115,6 +115,8 @@ void TestConfigurations::listing()
              (QStringList{QStringLiteral("alpha"), QStringLiteral("bad*name?"), QStringLiteral("Existing"),
                           QStringLiteral("Second")}));
     QVERIFY(Load_Existing_Configuration(m_dir->filePath(QStringLiteral("absent"))).isEmpty());
+    // A folder the name rule would refuse today, made earlier or elsewhere, still opens.
+    QVERIFY(configurationExists(m_projects, QStringLiteral("bad*name?")));
 }
 
 void TestConfigurations::search_data()
