@@ -66,9 +66,9 @@ void AppState::storeDeviceAddress(const std::array<QString, 4> &parts)
     settings.ipAddress = dottedAddress(parts);
 }
 
-void AppState::storeCopiedRow(const QStringList &cells)
+void AppState::storeCopiedRows(const QList<QStringList> &rows)
 {
-    Row_Clipboard = cells;
+    Row_Clipboard = rows;
 }
 
 } // namespace tessaro

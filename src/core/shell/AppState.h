@@ -53,15 +53,16 @@ public:
     // The last device address, from the four address texts as typed, joined with dots.
     void storeDeviceAddress(const std::array<QString, 4> &parts);
 
-    // The row copied last in any table editor (its data cells).
-    void storeCopiedRow(const QStringList &cells);
+    // The rows copied last in any table editor (each row's data cells).
+    void storeCopiedRows(const QList<QStringList> &rows);
 
     Workspace workspace;
     AppSettings settings;
     TextTable texts;
     ActiveConfiguration configuration;
-    // The data cells of the last row copied in any table editor; kept until the configurator ends.
-    QStringList Row_Clipboard;
+    // The data cells of the last rows copied in any table editor, one list per row (one row when a
+    // single row was copied); kept until the configurator ends.
+    QList<QStringList> Row_Clipboard;
 };
 
 } // namespace tessaro

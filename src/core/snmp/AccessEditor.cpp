@@ -133,6 +133,7 @@ QString AccessEditor::FormShow(const QString &path)
     m_shown = table();
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
+    m_history.clear();
     return error;
 }
 
@@ -153,38 +154,54 @@ bool AccessEditor::editable(AccessPage page, int col) const
     return col > 0 && col < grid(page).columnCount() && grid(page).column(col).editor != CellEditor::None;
 }
 
-bool AccessEditor::setCell(AccessPage page, int col, int row, const QString &text)
+std::optional<QString> AccessEditor::typedValue(AccessPage page, int col, const QString &text, bool cut) const
 {
-    TextGrid &g = grid(page);
-    if (!editable(page, col) || row < 1 || row >= g.rowCount())
-        return false;
+    const TextGrid &g = grid(page);
+    if (!editable(page, col))
+        return std::nullopt;
     QString value = text;
     if (firstNonXmlChar(value) >= 0)
-        return false; // the file could not hold it
+        return std::nullopt; // the file could not hold it
     switch (g.column(col).editor) {
     case CellEditor::CheckBox:
         if (value != flagCell(true) && value != flagCell(false))
-            return false;
+            return std::nullopt;
         break;
     case CellEditor::List:
         if (!choices(page, col).contains(value))
-            return false;
+            return std::nullopt;
         break;
     default:
-        if (const int limit = maxLength(page, col); limit > 0)
+        if (const int limit = maxLength(page, col); limit > 0 && value.size() > limit) {
+            if (!cut)
+                return std::nullopt;
             value.truncate(limit);
+        }
         break;
     }
-    g.setCell(col, row, value);
-    // Numbering follows a click on Enable, and nothing else but the showing.
-    if (col == 1)
-        Index_Row_Build(g);
+    return value;
+}
+
+bool AccessEditor::setCell(AccessPage page, int col, int row, const QString &text)
+{
+    TextGrid &g = grid(page);
+    if (row < 1 || row >= g.rowCount())
+        return false;
+    const std::optional<QString> value = typedValue(page, col, text, true);
+    if (!value)
+        return false;
+    step([&] {
+        g.setCell(col, row, *value);
+        // Numbering follows a click on Enable, and nothing else but the showing.
+        if (col == 1)
+            Index_Row_Build(g);
+    });
     return true;
 }
 
 void AccessEditor::deleteRow(AccessPage page, int row)
 {
-    Del_Row(row, grid(page));
+    step([&] { Del_Row(row, grid(page)); });
 }
 
 bool AccessEditor::insertRow(AccessPage page, int row)
@@ -192,7 +209,7 @@ bool AccessEditor::insertRow(AccessPage page, int row)
     TextGrid &g = grid(page);
     if (rowInUse(g, g.rowCount() - 1))
         return false;
-    Ins_Row(row, g);
+    step([&] { Ins_Row(row, g); });
     return true;
 }
 
@@ -235,7 +252,7 @@ void AccessEditor::pasteRow(AccessPage page, int row, const QStringList &clipboa
     if (const PasteCheck check = checkPaste(page, row, clipboard);
         check == PasteCheck::NoCopy || check == PasteCheck::WrongWidth)
         return;
-    Paste_Row(grid(page), row, clipboard);
+    step([&] { Paste_Row(grid(page), row, clipboard); });
 }
 
 std::optional<AccessFailure> AccessEditor::Controllo_dati() const

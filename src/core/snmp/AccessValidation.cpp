@@ -1,6 +1,7 @@
 #include "core/snmp/AccessValidation.h"
 
 #include "core/common/Numbers.h"
+#include "core/snmp/DataMap.h"
 #include "core/snmp/MibWriter.h"
 #include "core/snmp/TextGrid.h"
 #include "core/text/TextTable.h"
@@ -90,6 +91,20 @@ std::optional<AccessFailure> reservedDescription(const std::array<Row, SnmpRows>
     return std::nullopt;
 }
 
+// An object that does not fit in its 1024-byte array: the device would read or write past it.
+template <typename Row>
+std::optional<AccessFailure> pastTheArray(const std::array<Row, SnmpRows> &rows, int textNo)
+{
+    for (int i = 0; i < SnmpRows; ++i) {
+        const Row &row = rows[std::size_t(i)];
+        if (row.Community_Name.trimmed().isEmpty())
+            break;
+        if (isTicked(row.Enable) && runsPastArray(row.Type, row.Position, row.Bit, row.NumBits))
+            return AccessFailure{i + 1, textNo};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conversionVisible)
@@ -107,7 +122,11 @@ std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conve
     }
     if (auto f = reservedDescription(table.read, 2114))
         return f;
-    return reservedDescription(table.write, 2115);
+    if (auto f = reservedDescription(table.write, 2115))
+        return f;
+    if (auto f = pastTheArray(table.read, 2160))
+        return f;
+    return pastTheArray(table.write, 2161);
 }
 
 std::optional<AccessFailureCell> accessFailureCell(const AccessFailure &failure)

@@ -53,7 +53,8 @@ void Ins_Row(int row, TextGrid &grid);
 void Copy_Row(const TextGrid &grid, int row, QStringList &clipboard);
 
 // What a paste may do: refuse with a message, ask before overwriting a row in use, or go ahead.
-enum class PasteCheck { NoCopy /* #1102 */, WrongWidth /* #1101 */, RowInUse /* ask #1100 */, Free };
+// PastEnd: rows pasted from there would run past the grid's last row.
+enum class PasteCheck { NoCopy /* #1102 */, WrongWidth /* #1101 */, PastEnd, RowInUse /* ask #1100 */, Free };
 PasteCheck checkPaste(const TextGrid &grid, int row, bool copiedHere, const QStringList &clipboard);
 // Writes the clipboard into the row; the caller has checked (and asked) first.
 void Paste_Row(TextGrid &grid, int row, const QStringList &clipboard);

@@ -228,9 +228,9 @@ void TestAppSettings::storedValuesReachTheFile()
     app.storeSoftwareOptions(options);
     app.storeDeviceAddress(
         {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("7")});
-    app.storeCopiedRow({QStringLiteral("Y"), QStringLiteral("public")});
+    app.storeCopiedRows({{QStringLiteral("Y"), QStringLiteral("public")}});
     QCOMPARE(app.softwareOptions(), options);
-    QCOMPARE(app.Row_Clipboard, QStringList({QStringLiteral("Y"), QStringLiteral("public")}));
+    QCOMPARE(app.Row_Clipboard, QList<QStringList>({{QStringLiteral("Y"), QStringLiteral("public")}}));
     QVERIFY(app.saveSettings().ok());
 
     AppSettings want;

@@ -130,6 +130,17 @@ void TestAccessValidation::rules_data()
     QTest::addRow("reserved but disabled")          << r2([](SNMPReadRow &r) { r.Description = u"traps"_s; r.Enable = u"N"_s; }) << -1 << 0;
     QTest::addRow("earlier rule first")             << Edit([](AccessTable &t) { t.read[0].Description = u"data"_s; t.write[0].Bit.clear(); }) << 1 << 1071;
     QTest::addRow("duplicates before reserved")     << Edit([](AccessTable &t) { t.read[0].Description = u"data"_s; t.write[0].Description = u"temp2"_s; }) << 0 << 1080;
+    // An object must end within its 1024-byte array; checked after every other rule.
+    QTest::addRow("int ends on the last bit")       << r2([](SNMPReadRow &r) { r.Position = u"1022"_s; }) << -1 << 0;
+    QTest::addRow("int one bit past the array")     << r2([](SNMPReadRow &r) { r.Position = u"1022"_s; r.Bit = u"1"_s; }) << 2 << 2160;
+    QTest::addRow("1 bit at byte 1023, bit 7")      << r2([](SNMPReadRow &r) { r.Position = u"1023"_s; r.Bit = u"7"_s; r.NumBits = u"1"_s; }) << -1 << 0;
+    QTest::addRow("position 1024 from a file")      << r2([](SNMPReadRow &r) { r.Position = u"1024"_s; r.NumBits = u"1"_s; }) << 2 << 2160;
+    QTest::addRow("position far past, no overflow") << r2([](SNMPReadRow &r) { r.Position = u"2147483647"_s; }) << 2 << 2160;
+    QTest::addRow("string of 16 bytes fits at 1008") << r2([](SNMPReadRow &r) { r.Type = u"String"_s; r.Position = u"1008"_s; }) << -1 << 0;
+    QTest::addRow("string of 16 bytes at 1009")     << r2([](SNMPReadRow &r) { r.Type = u"String"_s; r.Position = u"1009"_s; }) << 2 << 2160;
+    QTest::addRow("past the array but disabled")    << r2([](SNMPReadRow &r) { r.Position = u"1023"_s; r.Enable = u"N"_s; }) << -1 << 0;
+    QTest::addRow("write string past the array")    << w1([](SNMPWriteRow &w) { w.Position = u"1020"_s; }) << 1 << 2161;
+    QTest::addRow("reserved name before past")      << Edit([](AccessTable &t) { t.read[1].Position = u"1023"_s; t.write[0].Description = u"data"_s; }) << 1 << 2115;
     // clang-format on
 }
 
