@@ -8,7 +8,7 @@
 # stopped so that nothing listens on other networks).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libgl-dev fonts-dejavu-core qt6-translations-l10n)
+packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libcsv-dev libgl-dev fonts-dejavu-core qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
     packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa tftpd-hpa)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
