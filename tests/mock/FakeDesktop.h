@@ -18,6 +18,7 @@ public:
     QList<QUrl> urls;
     QList<bool> answers;                              // next answers to askYesNo; No when empty
     QStringList savePaths;                            // next answers to saveFileName; cancel when empty
+    QStringList openPaths;                            // next answers to openFileName; cancel when empty
     QList<std::function<void(QDialog &)>> modalSteps; // what the user does in each next modal dialog
     QStringList modalShown;                           // object names of the dialogs shown
 
@@ -30,6 +31,10 @@ public:
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
     }
     void openUrl(const QUrl &url) override { urls << url; }
     int runModal(QDialog &dialog) override

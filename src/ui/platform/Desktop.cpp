@@ -27,6 +27,12 @@ QString QtDesktop::saveFileName(QWidget *parent, const QString &caption, const Q
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
+QString QtDesktop::openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
 void QtDesktop::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

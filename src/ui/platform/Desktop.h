@@ -22,6 +22,9 @@ public:
     // Save-file dialog; an empty text when cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
+    // Open-file dialog; an empty text when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
     virtual void openUrl(const QUrl &url) = 0;
     // Shows a dialog modally and answers its result (QDialog::Accepted or Rejected).
     virtual int runModal(QDialog &dialog) = 0;
@@ -34,6 +37,8 @@ public:
     void showError(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     void openUrl(const QUrl &url) override;
     int runModal(QDialog &dialog) override;

@@ -18,7 +18,8 @@ constexpr int kNumberWidth = 40;
 AccessGridView::AccessGridView(QWidget *parent, const char *objectName) : QTableView(parent)
 {
     setObjectName(QString::fromLatin1(objectName));
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // Rows are picked with Shift and Ctrl for the row operations.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,6 +94,16 @@ void AccessGridView::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
         state() != QAbstractItemView::EditingState && escapePressed) {
         escapePressed();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) && copyRequested) {
+        copyRequested();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) && pasteRequested) {
+        pasteRequested();
         event->accept();
         return;
     }

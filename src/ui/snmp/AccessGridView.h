@@ -26,6 +26,9 @@ public:
     std::function<bool(int key)> keyPressed;
     // Called for Escape when no cell is being edited: the window moves the focus out of the grid.
     std::function<void()> escapePressed;
+    // Copy and Paste of the platform (Ctrl+C, Ctrl+V) on the grid's cells.
+    std::function<void()> copyRequested;
+    std::function<void()> pasteRequested;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

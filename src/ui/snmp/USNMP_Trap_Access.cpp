@@ -84,6 +84,8 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(AppState &app, Desktop &desktop, QWidget 
     connect(Btn_CopyRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_PasteRowClick);
 
+    setUpScale();
+
     PageControl1->setCurrentWidget(TS_SNMP_Read);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (isVisible())
@@ -148,6 +150,7 @@ void TFSNMP_Trap_Access::Set_Lang()
     m_writeModel->setHeaderHints(Hint_SNMP_Write);
     m_readModel->refresh();
     m_writeModel->refresh();
+    setLangScale();
 }
 
 void TFSNMP_Trap_Access::Hide_Columns()
@@ -178,6 +181,7 @@ void TFSNMP_Trap_Access::FormShow()
     }
     // Arrow keys work at once in the page shown.
     activeGrid()->setFocus(Qt::OtherFocusReason);
+    cellsChanged();
     // The message comes once the window is up, so that the box stands over it and the reset rows show.
     if (!error.isEmpty())
         QTimer::singleShot(0, this,
@@ -209,6 +213,7 @@ AccessGridModel *TFSNMP_Trap_Access::modelOf(AccessPage page) const
 void TFSNMP_Trap_Access::refreshGrid(AccessPage page)
 {
     modelOf(page)->refresh();
+    cellsChanged();
 }
 
 void TFSNMP_Trap_Access::Btn_OKClick()
@@ -220,6 +225,8 @@ void TFSNMP_Trap_Access::Btn_OKClick()
         showFailedCell(*failure);
         return;
     }
+    if (!confirmOverlaps())
+        return;
     // The file ends at the first row without a community: rows in use after it would be lost.
     for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
         if (const std::optional<int> row = m_editor.firstUnsavedRow(page)) {
@@ -268,10 +275,12 @@ void TFSNMP_Trap_Access::Btn_DelRowClick()
     const AccessPage page = activePage();
     AccessGridView *grid = gridOf(page);
     grid->commitOpenEditor();
-    const int row = grid->currentDataRow();
-    if (!m_desktop.askYesNo(this, m_app.texts[1075] + QString::number(row)))
+    const QList<int> rows = selectedRows(grid);
+    const QString question = rows.size() == 1 ? m_app.texts[1075] + QString::number(rows.first())
+                                              : m_app.texts[2162].arg(rows.size());
+    if (!m_desktop.askYesNo(this, question))
         return;
-    m_editor.deleteRow(page, row);
+    m_editor.deleteRows(page, rows);
     refreshGrid(page);
 }
 
@@ -292,7 +301,7 @@ void TFSNMP_Trap_Access::Btn_CopyRowClick()
     const AccessPage page = activePage();
     AccessGridView *grid = gridOf(page);
     grid->commitOpenEditor();
-    m_app.storeCopiedRow(m_editor.copyRow(page, grid->currentDataRow()));
+    m_app.storeCopiedRows(m_editor.copyRows(page, selectedRows(grid)));
 }
 
 void TFSNMP_Trap_Access::Btn_PasteRowClick()
@@ -300,22 +309,27 @@ void TFSNMP_Trap_Access::Btn_PasteRowClick()
     const AccessPage page = activePage();
     AccessGridView *grid = gridOf(page);
     grid->commitOpenEditor();
-    const int row = grid->currentDataRow();
-    switch (m_editor.checkPaste(page, row, m_app.Row_Clipboard)) {
+    const int row = selectedRows(grid).first();
+    const QList<QStringList> &rows = m_app.Row_Clipboard;
+    const AccessEditor::RowsPaste check = m_editor.checkPasteRows(page, row, rows);
+    switch (check.check) {
     case PasteCheck::NoCopy:
         m_desktop.showError(this, m_app.texts[1102]);
         return;
     case PasteCheck::WrongWidth:
         m_desktop.showError(this, m_app.texts[1101]);
         return;
+    case PasteCheck::PastEnd:
+        m_desktop.showError(this, m_app.texts[2163].arg(rows.size()).arg(row));
+        return;
     case PasteCheck::RowInUse:
-        if (!m_desktop.askYesNo(this, m_app.texts[1100]))
+        if (!m_desktop.askYesNo(this, rows.size() == 1 ? m_app.texts[1100] : m_app.texts[2164].arg(check.inUse)))
             return;
         break;
     case PasteCheck::Free:
         break;
     }
-    m_editor.pasteRow(page, row, m_app.Row_Clipboard);
+    m_editor.pasteRows(page, row, rows);
     refreshGrid(page);
 }
 

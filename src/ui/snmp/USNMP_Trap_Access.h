@@ -10,6 +10,7 @@ namespace tessaro {
 
 class AccessGridModel;
 class AccessGridView;
+class DataMapView;
 class AppState;
 class Desktop;
 
@@ -47,7 +48,28 @@ public:
     QPushButton *Btn_OK, *Btn_Cancel, *Btn_DelRow, *Btn_InsRow, *Btn_CopyRow, *Btn_PasteRow;
     QStringList Hint_SNMP_Read, Hint_SNMP_Write;
 
+    // Working at scale: several selected rows, undo and redo, fill down, cells through the system
+    // clipboard as tab-separated text, CSV out and in, and the data map of both arrays.
+    void Btn_UndoClick();
+    void Btn_RedoClick();
+    void fillDown();
+    void copyCells();
+    void pasteCells();
+    void Btn_ExportClick();
+    void Btn_ImportClick();
+    // The selected data rows of the grid (1-based, ascending); the current row when none is selected.
+    QList<int> selectedRows(AccessGridView *grid) const;
+    QPushButton *Btn_Undo, *Btn_Redo, *Btn_Export, *Btn_Import;
+    QWidget *TS_Data_Map;
+    DataMapView *Data_Map;
+
 private:
+    void setUpScale();
+    void setLangScale();
+    // After any change of the cells: the grids, the map and the undo buttons follow.
+    void cellsChanged();
+    // OK's question about rows of one table that share bits; false when the user says No.
+    bool confirmOverlaps();
     AccessGridView *makeGrid(QWidget *page, const char *name, AccessPage which, QList<QColor> colours,
                              AccessGridModel *&model);
     AccessGridModel *modelOf(AccessPage page) const;
