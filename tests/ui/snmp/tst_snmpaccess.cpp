@@ -7,6 +7,9 @@
 #include "ui/snmp/USNMP_Trap_Access.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include "ui/snmp/DataMapView.h"
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -219,6 +222,15 @@ private slots:
     void mibStep_data();
     void mibStep();
     void mainWindowSteps();
+    void severalRows_data();
+    void severalRows();
+    void undoRedoAcrossRowOperationsAndImport();
+    void fillDownLaysOutPositions();
+    void clipboardRoundTrip();
+    void okAsksAboutSharedBits_data();
+    void okAsksAboutSharedBits();
+    void exportThenImport();
+    void dataMapFollowsEditsAndSelects();
 };
 
 void TestSnmpAccess::layout()
@@ -507,12 +519,13 @@ void TestSnmpAccess::pastePermission()
         f.showPage(copyPage == 0 ? AccessPage::Read : AccessPage::Write);
         f.select(copyPage == 0 ? AccessPage::Read : AccessPage::Write, 1);
         QTest::mouseClick(f.window->Btn_CopyRow, Qt::LeftButton);
-        QCOMPARE(f.app.Row_Clipboard.size(), copyPage == 0 ? 14 : 9);
+        QCOMPARE(f.app.Row_Clipboard.size(), 1); // one row, as many cells as the grid's data columns
+        QCOMPARE(f.app.Row_Clipboard.value(0).size(), copyPage == 0 ? 14 : 9);
     }
     if (reopen) {
         QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
         f.show();
-        QCOMPARE(f.app.Row_Clipboard.size(), 14); // the clipboard outlives the showing, the permission not
+        QCOMPARE(f.app.Row_Clipboard.value(0).size(), 14); // the clipboard outlives the showing, the permission not
     }
     const AccessPage target = pastePage == 0 ? AccessPage::Read : AccessPage::Write;
     f.showPage(target);
@@ -960,6 +973,249 @@ void TestSnmpAccess::mainWindowSteps()
     f.app.setLanguage(u"Italiano"_s);
     main.Change_Language();
     QCOMPARE(main.snmpTrapAccessDialog().windowTitle(), u"Accesso SNMP"_s);
+}
+
+namespace {
+// Selects whole rows as Shift/Ctrl clicks on the row numbers do.
+void selectRows(AccessGridView *g, const QList<int> &rows)
+{
+    g->setCurrentIndex(g->model()->index(rows.first() - 1, 2));
+    g->selectionModel()->clearSelection();
+    for (int r : rows)
+        g->selectionModel()->select(g->model()->index(r - 1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+QString descriptions(const Fixture &f, AccessPage page, int count)
+{
+    QStringList out;
+    for (int r = 1; r <= count; ++r)
+        out << f.cell(page, r, page == AccessPage::Read ? Desc : 7);
+    return out.join(u',');
+}
+} // namespace
+
+void TestSnmpAccess::severalRows_data()
+{
+    QTest::addColumn<QString>("action"); // delete / paste
+    QTest::addColumn<QList<int>>("rows"); // selected (delete) or copied (paste)
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("targetPage"); // paste only
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("after"); // descriptions of read rows 1..5, or of the target page
+    // clang-format off
+    QTest::addRow("delete one row: question #1075")   << u"delete"_s << QList<int>{2}       << 0 << 0 << QList<bool>{true}  << u"?Are you sure to delete the Row number 2"_s << u"a,c,d,,"_s;
+    QTest::addRow("delete three rows, yes")           << u"delete"_s << QList<int>{1, 3, 4} << 0 << 0 << QList<bool>{true}  << u"?Are you sure to delete the 3 selected rows?"_s << u"b,,,,"_s;
+    QTest::addRow("delete two rows, no")              << u"delete"_s << QList<int>{1, 2}    << 0 << 0 << QList<bool>{false} << u"?Are you sure to delete the 2 selected rows?"_s << u"a,b,c,d,"_s;
+    QTest::addRow("paste two onto one used, yes")     << u"paste"_s  << QList<int>{1, 2}    << 4 << 0 << QList<bool>{true}  << u"?1 of the rows to paste over are already used. Do you want to overwrite the values?"_s << u"a,b,c,a,b"_s;
+    QTest::addRow("paste two onto one used, no")      << u"paste"_s  << QList<int>{1, 2}    << 4 << 0 << QList<bool>{false} << u"?1 of the rows to paste over are already used. Do you want to overwrite the values?"_s << u"a,b,c,d,"_s;
+    QTest::addRow("paste one onto used: #1100")       << u"paste"_s  << QList<int>{3}       << 1 << 0 << QList<bool>{true}  << u"?Row Already used. Do you want to overwrite the values?"_s << u"c,b,c,d,"_s;
+    QTest::addRow("paste past row 256")               << u"paste"_s  << QList<int>{1, 2, 3} << 255 << 0 << QList<bool>{} << u"!The 3 copied rows do not fit: pasted from row 255 they would run past row 256."_s << u"a,b,c,d,"_s;
+    QTest::addRow("paste read rows on the write page") << u"paste"_s << QList<int>{1, 2}    << 3 << 1 << QList<bool>{} << u"!Error!!! Copy a valid row before Paste it"_s << u"w,,,,"_s;
+    // clang-format on
+}
+
+void TestSnmpAccess::severalRows()
+{
+    QFETCH(QString, action);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, target);
+    QFETCH(int, targetPage);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s), readRow(u"c"_s), readRow(u"d"_s)}, {writeRow(u"w"_s)}));
+    f.show();
+    f.desktop.answers = answers;
+    AccessGridView *read = f.grid(AccessPage::Read);
+    selectRows(read, rows);
+    if (action == u"delete") {
+        QTest::mouseClick(f.window->Btn_DelRow, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(f.window->Btn_CopyRow, Qt::LeftButton);
+        QCOMPARE(f.app.Row_Clipboard.size(), rows.size());
+        const AccessPage page = targetPage == 0 ? AccessPage::Read : AccessPage::Write;
+        f.showPage(page);
+        selectRows(f.grid(page), {target});
+        QTest::mouseClick(f.window->Btn_PasteRow, Qt::LeftButton);
+    }
+    const QStringList shown = message.startsWith(u'?') ? f.desktop.questions : f.desktop.errors;
+    QCOMPARE(shown, QStringList{message.mid(1)});
+    QCOMPARE(descriptions(f, targetPage == 0 ? AccessPage::Read : AccessPage::Write, 5), after);
+}
+
+void TestSnmpAccess::undoRedoAcrossRowOperationsAndImport()
+{
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s, {{u"Position"_s, u"8"_s}})}));
+    const QString csv = f.dir.filePath(u"points.csv"_s);
+    QVERIFY(writeFile(csv, "Community_Name,Type,Position,Bit,NumBits,Description,IP_Address\r\n"
+                           "Public,Int,0,0,8,x1,10.0.0.1\r\nPublic,Int,1,0,8,x2,10.0.0.1\r\n"));
+    f.show();
+    QVERIFY(!f.window->Btn_Undo->isEnabled());
+    f.type(AccessPage::Read, 1, Desc, u"typed"_s);
+    f.desktop.answers = {true};
+    selectRows(f.grid(AccessPage::Read), {2});
+    QTest::mouseClick(f.window->Btn_DelRow, Qt::LeftButton);
+    f.desktop.openPaths = {csv};
+    QTest::mouseClick(f.window->Btn_Import, Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, QStringList());
+    QCOMPARE(descriptions(f, AccessPage::Read, 3), u"x1,x2,"_s);
+    QVERIFY(f.window->Btn_Undo->isEnabled() && !f.window->Btn_Redo->isEnabled());
+
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    AccessGridView *g = f.grid(AccessPage::Read);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier); // the import
+    QCOMPARE(descriptions(f, AccessPage::Read, 3), u"typed,,"_s);
+    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier); // the delete
+    QCOMPARE(descriptions(f, AccessPage::Read, 3), u"typed,b,"_s);
+    QTest::keyClick(g, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(descriptions(f, AccessPage::Read, 3), u"typed,,"_s);
+    QTest::mouseClick(f.window->Btn_Undo, Qt::LeftButton);
+    QTest::mouseClick(f.window->Btn_Undo, Qt::LeftButton); // the typing
+    QCOMPARE(descriptions(f, AccessPage::Read, 3), u"a,b,"_s);
+    QVERIFY(!f.window->Btn_Undo->isEnabled() && f.window->Btn_Redo->isEnabled());
+    // Back to the showing: Cancel closes without its question.
+    f.desktop.questions.clear();
+    QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
+    QCOMPARE(f.desktop.questions, QStringList());
+    QVERIFY(!f.window->isVisible());
+}
+
+void TestSnmpAccess::fillDownLaysOutPositions()
+{
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s, {{u"Position"_s, u"10"_s}}), readRow(u"b"_s), readRow(u"c"_s),
+                         readRow(u"d"_s, {{u"Type"_s, u"String"_s}, {u"NumBits"_s, u"2"_s}})}));
+    f.show();
+    AccessGridView *g = f.grid(AccessPage::Read);
+    g->setCurrentIndex(g->model()->index(0, Position));
+    g->selectionModel()->select(QItemSelection(g->model()->index(0, Position), g->model()->index(3, Position)),
+                                QItemSelectionModel::ClearAndSelect);
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(f.desktop.errors, QStringList());
+    QStringList positions;
+    for (int r = 1; r <= 4; ++r)
+        positions << f.cell(AccessPage::Read, r, Position);
+    QCOMPARE(positions.join(u','), u"10,12,14,16"_s); // each after the 16 bits of the row above
+    // Another column copies its first cell.
+    g->selectionModel()->select(QItemSelection(g->model()->index(0, Type), g->model()->index(3, Type)),
+                                QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(g, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(f.cell(AccessPage::Read, 4, Type), u"Int"_s);
+}
+
+void TestSnmpAccess::clipboardRoundTrip()
+{
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s, {{u"Mnemonic"_s, u"say \"hi\""_s}}), readRow(u"b"_s)}));
+    f.show();
+    AccessGridView *g = f.grid(AccessPage::Read);
+    g->setCurrentIndex(g->model()->index(0, Ip));
+    g->selectionModel()->select(QItemSelection(g->model()->index(0, Ip), g->model()->index(1, Mnemonic)),
+                                QItemSelectionModel::ClearAndSelect);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    // The hidden Conversion column is left out, as a spreadsheet never saw it.
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"192.168.1.125\t\"say \"\"hi\"\"\"\n192.168.1.125\tnote b\n"_s);
+    f.select(AccessPage::Read, 5, Ip);
+    QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.cell(AccessPage::Read, 5, Mnemonic), u"say \"hi\""_s);
+    QCOMPARE(f.cell(AccessPage::Read, 6, Ip), u"192.168.1.125"_s);
+    // A value a cell cannot hold: named, and nothing pasted.
+    QGuiApplication::clipboard()->setText(u"3\t7\n9\t8\n"_s);
+    f.select(AccessPage::Read, 8, Bit);
+    QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.desktop.errors, QStringList{u"Row 9, column Start Bit cannot hold \"9\": nothing was pasted."_s});
+    QCOMPARE(f.cell(AccessPage::Read, 8, Bit), QString());
+}
+
+void TestSnmpAccess::okAsksAboutSharedBits_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("saved");
+    const QString read = u"Rows 1 and 3 of the read table share bits of byte 5. Save anyway?"_s;
+    const QString write = u"Rows 1 and 2 of the write table share bits of byte 8. Save anyway?"_s;
+    // clang-format off
+    QTest::addRow("no to the read table")  << QList<bool>{false}      << QStringList{read}        << false;
+    QTest::addRow("yes, then no")          << QList<bool>{true, false} << QStringList{read, write} << false;
+    QTest::addRow("yes to both")           << QList<bool>{true, true}  << QStringList{read, write} << true;
+    // clang-format on
+}
+
+void TestSnmpAccess::okAsksAboutSharedBits()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, saved);
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s, {{u"Position"_s, u"20"_s}}),
+                         readRow(u"c"_s, {{u"Position"_s, u"5"_s}, {u"Bit"_s, u"7"_s}, {u"NumBits"_s, u"1"_s}}),
+                         readRow(u"d"_s, {{u"Enable"_s, u"N"_s}})},
+                        {writeRow(u"w1"_s), writeRow(u"w2"_s)}));
+    f.show();
+    f.type(AccessPage::Read, 2, Mnemonic, u"changed"_s);
+    f.desktop.answers = answers;
+    QTest::mouseClick(f.window->Btn_OK, Qt::LeftButton);
+    QCOMPARE(f.desktop.questions, questions);
+    QCOMPARE(!f.window->isVisible(), saved);
+    QCOMPARE(readFile(f.file()).contains("changed"), saved);
+}
+
+void TestSnmpAccess::exportThenImport()
+{
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s, {{u"Mnemonic"_s, u"Füllstand, \"oben\""_s}}), readRow(u"b"_s, {{u"Position"_s, u"8"_s}})},
+                        {writeRow(u"w"_s)}));
+    f.show();
+    const QString csv = f.dir.filePath(u"read.csv"_s);
+    f.desktop.savePaths = {csv};
+    QTest::mouseClick(f.window->Btn_Export, Qt::LeftButton);
+    QVERIFY(readFile(csv).contains("\"F\xC3\xBCllstand, \"\"oben\"\"\""));
+    QVERIFY(f.writeTrap({}, {writeRow(u"w"_s)})); // what the import must bring back
+    QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
+    f.show();
+    f.desktop.openPaths = {csv};
+    QTest::mouseClick(f.window->Btn_Import, Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, QStringList());
+    QCOMPARE(f.cell(AccessPage::Read, 1, Mnemonic), u"Füllstand, \"oben\""_s);
+    // A refused import names the CSV line and changes nothing.
+    QVERIFY(writeFile(csv, "Community_Name,Type,Position,Bit,NumBits,Description,IP_Address\n"
+                           "Public,Int,0,0,8,x1,10.0.0.1\nPublic,,1,0,8,x2,10.0.0.1\n"));
+    f.desktop.openPaths = {csv};
+    QTest::mouseClick(f.window->Btn_Import, Qt::LeftButton);
+    QCOMPARE(f.desktop.errors, QStringList{u"CSV line 3: Error row 2"_s + f.app.texts[1061]});
+    QCOMPARE(f.cell(AccessPage::Read, 1, Desc), u"a"_s);
+    f.desktop.answers = {true};
+    QTest::mouseClick(f.window->Btn_OK, Qt::LeftButton);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(readFile(f.file()).contains("Mnemonic=\"F\xC3\xBCllstand, &quot;oben&quot;\""));
+}
+
+void TestSnmpAccess::dataMapFollowsEditsAndSelects()
+{
+    Fixture f;
+    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s, {{u"Position"_s, u"100"_s}})}));
+    f.show();
+    DataMapView *map = f.window->Data_Map;
+    f.type(AccessPage::Read, 2, Position, u"5"_s);
+    QCOMPARE(map->map(AccessPage::Read).overlaps, (QList<SpanOverlap>{{1, 2, 5}}));
+    f.window->PageControl1->setCurrentWidget(f.window->TS_Data_Map);
+    QCOMPARE(f.window->PageControl1->tabText(2), u"Data Map"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    // Byte 6 lies in row 2's span only; a click there selects row 2 on the read page.
+    const QRect r = DataMapLayout::bitRects(AccessPage::Read, 6 * 8, 6 * 8 + 1).first();
+    QTest::mouseClick(map, Qt::LeftButton, {}, r.center());
+    QCOMPARE(f.window->activePage(), AccessPage::Read);
+    QCOMPARE(f.grid(AccessPage::Read)->currentDataRow(), 2);
+    QCOMPARE(map->rowAt(r.center())->second, 2);
 }
 
 QTEST_MAIN(TestSnmpAccess)
