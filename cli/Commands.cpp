@@ -3,11 +3,14 @@
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
 #include "core/common/Paths.h"
+#include "core/common/SaveFile.h"
 #include "core/image/ConfigImage.h"
 #include "core/image/ConfigurationCheck.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/ImageReport.h"
+#include "core/snmp/AccessCsv.h"
 #include "core/snmp/AccessValidation.h"
+#include "core/snmp/DataMapLayout.h"
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"
 
@@ -39,7 +42,10 @@ int usage()
                        "       tessaro-cli mib CONFIG_DIR -o FILE\n"
                        "       tessaro-cli check CONFIG_DIR\n"
                        "       tessaro-cli inspect FILE [--offset N] [--json]\n"
-                       "       tessaro-cli compare CONFIG_DIR --image FILE [--offset N]"));
+                       "       tessaro-cli compare CONFIG_DIR --image FILE [--offset N]\n"
+                       "       tessaro-cli csv export CONFIG_DIR (--read|--write) -o FILE\n"
+                       "       tessaro-cli csv import CONFIG_DIR (--read|--write) FILE\n"
+                       "       tessaro-cli map CONFIG_DIR -o FILE.svg"));
     return 2;
 }
 
@@ -122,6 +128,15 @@ int check(const QStringList &args)
     table.Load_Default_Lang();
     const ConfigurationCheck c = checkConfiguration(joinPath(dir, QStringLiteral("ParGen.xml")),
                                                     joinPath(dir, QStringLiteral("SNMP_Trap.xml")), table);
+    // Rows that share bits are allowed (a device may mean it) but named.
+    if (c.outcome == ConfigurationCheck::Passes) {
+        const AccessTableLoad access = loadAccessTableForEditor(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+        for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
+            const ArrayMap map = page == AccessPage::Read ? readArrayMap(access.value) : writeArrayMap(access.value);
+            for (const SpanOverlap &o : map.overlaps)
+                err(QStringLiteral("tessaro-cli: warning: %1").arg(overlapMessage(table, page, o)));
+        }
+    }
     switch (c.outcome) {
     case ConfigurationCheck::Passes:
         return 0;
@@ -257,6 +272,77 @@ int compare(const QStringList &args)
     return 1;
 }
 
+// csv export CONFIG_DIR (--read|--write) -o FILE; csv import CONFIG_DIR (--read|--write) FILE
+int csv(const QStringList &args)
+{
+    const bool exporting = args.value(0) == u"export";
+    if ((!exporting && args.value(0) != u"import") || args.size() != (exporting ? 5 : 4) ||
+        (args.at(2) != u"--read" && args.at(2) != u"--write") || (exporting && args.at(3) != u"-o"))
+        return usage();
+    const QString dir = args.at(1);
+    if (!isConfigDir(dir))
+        return 2;
+    const AccessPage page = args.at(2) == u"--read" ? AccessPage::Read : AccessPage::Write;
+    const QString trap = joinPath(dir, QStringLiteral("SNMP_Trap.xml"));
+    const AccessTableLoad current = loadAccessTableForEditor(trap);
+    if (!current.ok()) {
+        err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(current.error));
+        return 2;
+    }
+    TextTable texts;
+    texts.Load_Default_Lang();
+    if (exporting) {
+        if (const WriteResult r = saveFileWhole(args.at(4), exportCsv(current.value, page)); !r.ok()) {
+            err(QStringLiteral("tessaro-cli: %1").arg(r.error));
+            return 2;
+        }
+        return 0;
+    }
+    QFile file(args.at(3));
+    if (!QFileInfo(args.at(3)).isFile() || file.size() > 16 * 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("tessaro-cli: cannot read %1").arg(args.at(3)));
+        return 2;
+    }
+    const CsvImport result = importCsv(file.readAll(), page, current.value);
+    if (!result.ok()) {
+        out((csvFailureMessage(texts, *result.failure) + u'\n').toUtf8());
+        return 1;
+    }
+    // The whole table must pass as on the editor's OK: the other page may clash with the new rows.
+    if (const std::optional<AccessFailure> failed = Controllo_dati(result.table)) {
+        out((accessFailureMessage(texts, *failed) + u'\n').toUtf8());
+        return 1;
+    }
+    for (const SpanOverlap &o : result.overlaps)
+        err(QStringLiteral("tessaro-cli: warning: %1").arg(overlapMessage(texts, page, o)));
+    if (const WriteResult r = saveAccessTable(result.table, trap); !r.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(r.error));
+        return 2;
+    }
+    return 0;
+}
+
+int map(const QStringList &args)
+{
+    if (args.size() != 3 || args.at(1) != u"-o")
+        return usage();
+    const QString dir = args.at(0);
+    if (!isConfigDir(dir))
+        return 2;
+    const AccessTableLoad table = loadAccessTableForEditor(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    if (!table.ok()) {
+        err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(table.error));
+        return 2;
+    }
+    TextTable texts;
+    texts.Load_Default_Lang();
+    if (const WriteResult r = saveFileWhole(args.at(2), dataMapSvg(table.value, texts)); !r.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(r.error));
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &args)
@@ -276,6 +362,10 @@ int run(const QStringList &args)
         return inspect(args.mid(1));
     if (command == u"compare")
         return compare(args.mid(1));
+    if (command == u"csv")
+        return csv(args.mid(1));
+    if (command == u"map")
+        return map(args.mid(1));
     return usage();
 }
 

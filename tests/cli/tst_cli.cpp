@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QXmlStreamReader>
+#include "core/snmp/AccessTable.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +52,7 @@ private slots:
     void inspectRefused();
     void compareImage_data();
     void compareImage();
+    void accessCsvAndMap();
 
 private:
     struct Run
@@ -62,6 +65,51 @@ private:
     // inspects it as text and as JSON; answers the JSON.
     QJsonObject inspectBuilt(const QByteArray &parGen, const QByteArray &snmpTrap);
 };
+
+void TestCli::accessCsvAndMap()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a"_s), b = dir.filePath(u"b"_s);
+    QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+    AccessTable t;
+    for (int i = 0; i < 3; ++i)
+        t.read[std::size_t(i)] = {u"Y"_s, u"Public"_s, u"Int"_s, u"N"_s, u"N"_s, u"N"_s, {}, QString::number(i * 2),
+                                  u"0"_s, u"16"_s, u"temp%1"_s.arg(i), u"10.0.0.1"_s, u"None"_s, u"Füll, \"x\"\nstand"_s};
+    t.write[0] = {u"Y"_s, u"Private"_s, u"Int"_s, u"8"_s, u"0"_s, u"8"_s, u"set1"_s, u"None"_s, {}};
+    t.write[1] = {u"Y"_s, u"Private"_s, u"Int"_s, u"8"_s, u"4"_s, u"8"_s, u"set2"_s, u"None"_s, {}};
+    QVERIFY(saveAccessTable(t, a + u"/SNMP_Trap.xml"_s).ok());
+
+    Run r = cli({u"check"_s, a});
+    QCOMPARE(r.code, 0); // overlaps are warnings
+    QCOMPARE(r.err, QByteArray("tessaro-cli: warning: Rows 1 and 2 of the write table share bits of byte 8.\n"));
+
+    // Out of one configuration and into an empty one: the same file.
+    QCOMPARE(cli({u"csv"_s, u"export"_s, a, u"--read"_s, u"-o"_s, dir.filePath(u"r.csv"_s)}).code, 0);
+    QCOMPARE(cli({u"csv"_s, u"export"_s, a, u"--write"_s, u"-o"_s, dir.filePath(u"w.csv"_s)}).code, 0);
+    QCOMPARE(cli({u"csv"_s, u"import"_s, b, u"--read"_s, dir.filePath(u"r.csv"_s)}).code, 0);
+    r = cli({u"csv"_s, u"import"_s, b, u"--write"_s, dir.filePath(u"w.csv"_s)});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.contains("share bits of byte 8"));
+    QCOMPARE(readFile(b + u"/SNMP_Trap.xml"_s), readFile(a + u"/SNMP_Trap.xml"_s));
+
+    // A refusal names the CSV line and leaves the file as it was.
+    QVERIFY(writeFile(dir.filePath(u"bad.csv"_s), "Community_Name,Type,Position,Bit,NumBits,Description,IP_Address\n"
+                                                  "Public,Int,1020,0,64,late,10.0.0.1\n"));
+    r = cli({u"csv"_s, u"import"_s, b, u"--read"_s, dir.filePath(u"bad.csv"_s)});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.startsWith("CSV line 2: Error row 1!! [SNMP Read] The object runs past byte 1023"), r.out.constData());
+    QCOMPARE(readFile(b + u"/SNMP_Trap.xml"_s), readFile(a + u"/SNMP_Trap.xml"_s));
+
+    // The map as SVG: well formed, a title per span, shared bits in red.
+    QCOMPARE(cli({u"map"_s, a, u"-o"_s, dir.filePath(u"map.svg"_s)}).code, 0);
+    const QByteArray svg = readFile(dir.filePath(u"map.svg"_s));
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(svg.contains("<title>Row 3: temp2</title>"));
+    QVERIFY(svg.contains("#e00000"));
+}
 
 TestCli::Run TestCli::cli(const QStringList &args, bool asNobody)
 {
