@@ -107,9 +107,13 @@ AccessTable randomTable(QRandomGenerator &g, int readRows, int writeRows)
         row.Community_Name = randomText(g, kAlnum, 1, 15);
         const bool isInt = g.bounded(2);
         row.Type = isInt ? u"Int"_s : u"String"_s;
-        row.Position = QString::number(g.bounded(1024));
-        row.Bit = isInt ? QString::number(g.bounded(8)) : u"0"_s;
-        row.NumBits = QString::number(isInt ? 1 + g.bounded(64) : 1 + g.bounded(16));
+        const int bit = isInt ? int(g.bounded(8)) : 0;
+        const int size = isInt ? 1 + int(g.bounded(64)) : 1 + int(g.bounded(16));
+        // The object ends within the 1024-byte array, as the table check asks.
+        const int lastByte = (8192 - bit - (isInt ? size : size * 8)) / 8;
+        row.Position = QString::number(g.bounded(lastByte + 1));
+        row.Bit = QString::number(bit);
+        row.NumBits = QString::number(size);
         const QString number = QString::number(unique++);
         // Unique: the digits end at the first x.
         row.Description = u"o"_s + number + u'x' + randomText(g, kAlnum, 0, 13 - int(number.size()));
