@@ -13,6 +13,8 @@
 #include "core/snmp/DataMapLayout.h"
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"
+#include "core/update/DevicePing.h"
+#include "core/update/DeviceRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,9 @@ int usage()
                        "       tessaro-cli mib CONFIG_DIR -o FILE\n"
                        "       tessaro-cli check CONFIG_DIR\n"
                        "       tessaro-cli inspect FILE [--offset N] [--json]\n"
-                       "       tessaro-cli compare CONFIG_DIR --image FILE [--offset N]\n"
+                       "       tessaro-cli compare CONFIG_DIR (--image FILE [--offset N] | --device ADDRESS)\n"
+                       "       tessaro-cli device identify ADDRESS\n"
+                       "       tessaro-cli device read ADDRESS -o FILE\n"
                        "       tessaro-cli csv export CONFIG_DIR (--read|--write) -o FILE\n"
                        "       tessaro-cli csv import CONFIG_DIR (--read|--write) FILE\n"
                        "       tessaro-cli map CONFIG_DIR -o FILE.svg"));
@@ -236,13 +240,39 @@ int inspect(const QStringList &args)
     return decode.ok() ? 0 : 1;
 }
 
+// A device address: a dotted IPv4 literal (nothing is looked up).
+std::optional<QHostAddress> deviceAddress(const QString &text)
+{
+    const ValidIp ip = Valid_IP(text);
+    const QHostAddress address(text.trimmed());
+    if (!ip.valid || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        err(QStringLiteral("tessaro-cli: %1 is not an IPv4 address such as 192.168.2.205").arg(text));
+        return std::nullopt;
+    }
+    return address;
+}
+
+// The configuration image region of the device at `text`, read as `device read` reads it.
+Result<QByteArray> readFromDevice(const QString &text)
+{
+    const auto address = deviceAddress(text);
+    if (!address)
+        return {{}, QStringLiteral("no device address")};
+    const DeviceImageRead r = readDeviceImage(*address);
+    if (!r.ok())
+        return {{}, r.error};
+    return {r.image, {}};
+}
+
 int compare(const QStringList &args)
 {
-    QString dir, file;
+    QString dir, file, device;
     std::optional<qint64> offset;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == u"--image" && i + 1 < args.size()) {
             file = args.at(++i);
+        } else if (args.at(i) == u"--device" && i + 1 < args.size()) {
+            device = args.at(++i);
         } else if (args.at(i) == u"--offset" && i + 1 < args.size()) {
             if (!(offset = readOffset(args.at(++i))))
                 return usage();
@@ -252,16 +282,18 @@ int compare(const QStringList &args)
             return usage();
         }
     }
-    if (dir.isEmpty() || file.isEmpty())
+    if (dir.isEmpty() || file.isEmpty() == device.isEmpty() || (offset && !device.isEmpty()))
         return usage();
     if (!isConfigDir(dir))
         return 2;
-    const Result<QByteArray> bytes = readImageFile(file, offset);
+    const Result<QByteArray> bytes = device.isEmpty() ? readImageFile(file, offset) : readFromDevice(device);
     if (!bytes.ok()) {
         err(QStringLiteral("tessaro-cli: %1").arg(bytes.error));
         return 2;
     }
-    const Result<QStringList> differences = compareConfiguration(dir, bytes.value);
+    const Result<QStringList> differences =
+        device.isEmpty() ? compareConfiguration(dir, bytes.value)
+                         : compareConfiguration(dir, bytes.value, QStringLiteral("on the device"));
     if (!differences.ok()) {
         err(QStringLiteral("tessaro-cli: %1").arg(differences.error));
         return 2;
@@ -343,6 +375,60 @@ int map(const QStringList &args)
     return 0;
 }
 
+// Who answers at the address, in which mode; Hello never stops a running application.
+int identify(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    const auto address = deviceAddress(args.first());
+    if (!address)
+        return 2;
+    const DeviceIdentity id = askHello(*address);
+    if (!id.answered) {
+        err(QStringLiteral("tessaro-cli: nothing answers Hello at %1").arg(address->toString()));
+        return 1;
+    }
+    out(QStringLiteral("Device code: %1\nMode: %2\nLocked: %3\nPort: %4\n")
+            .arg(id.deviceCode,
+                 id.inApplication() ? QStringLiteral("application") : QStringLiteral("boot loader"),
+                 id.unlocked ? QStringLiteral("no") : QStringLiteral("yes"))
+            .arg(id.port)
+            .toUtf8());
+    return 0;
+}
+
+int readDevice(const QStringList &args)
+{
+    if (args.size() != 3 || args.at(1) != u"-o")
+        return usage();
+    const auto address = deviceAddress(args.first());
+    if (!address)
+        return 2;
+    const DeviceImageRead r = readDeviceImage(*address);
+    if (!r.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(r.error));
+        return 1;
+    }
+    if (const WriteResult w = saveFileWhole(args.at(2), r.image); !w.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(w.error));
+        return 1;
+    }
+    if (r.restarted)
+        err(QStringLiteral("tessaro-cli: the device runs its application again"));
+    return 0;
+}
+
+int device(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    if (args.first() == u"identify")
+        return identify(args.mid(1));
+    if (args.first() == u"read")
+        return readDevice(args.mid(1));
+    return usage();
+}
+
 } // namespace
 
 int run(const QStringList &args)
@@ -366,6 +452,8 @@ int run(const QStringList &args)
         return csv(args.mid(1));
     if (command == u"map")
         return map(args.mid(1));
+    if (command == u"device")
+        return device(args.mid(1));
     return usage();
 }
 

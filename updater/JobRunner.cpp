@@ -1,6 +1,6 @@
 #include "JobRunner.h"
 
-#include "CommandClient.h"
+#include "core/update/CommandClient.h"
 #include "core/update/DeviceProtocol.h"
 
 #include <QDir>

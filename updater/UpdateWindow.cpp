@@ -1,5 +1,7 @@
 #include "UpdateWindow.h"
 
+#include "ui/platform/Desktop.h"
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +17,32 @@
 
 namespace tessaro {
 
+namespace {
+
+// The window's own texts in the table.
+enum : int {
+    TextStop = 2210,
+    TextClose = 2211,
+    TextStopQuestion = 2212,
+    TextLogPath = 2213,
+    TextLogNotKept = 2214,
+    TextProgressSent = 2215,
+    TextProgressReadBack = 2216,
+};
+
+bool readsBack(const JobRead &load)
+{
+    for (const JobOperation &op : load.job.operations) {
+        if (op.readBack)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTiming timing, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_texts(updaterTexts(jobPath)), m_record(jobPath, load)
 {
     setObjectName(QStringLiteral("UpdateWindow"));
     setWindowTitle(load.ok() && !load.job.title.isEmpty() ? load.job.title
@@ -61,7 +87,8 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     PB_Progress->setObjectName(QStringLiteral("PB_Progress"));
     PB_Progress->setRange(0, 100);
     PB_Progress->setValue(0);
-    PB_Progress->setFormat(QStringLiteral("%p% of the bytes sent and read back"));
+    // Read-back is spoken of only when the job reads back.
+    PB_Progress->setFormat(m_texts[load.ok() && readsBack(load) ? TextProgressReadBack : TextProgressSent]);
 
     M_Log = new QPlainTextEdit(this);
     M_Log->setObjectName(QStringLiteral("M_Log"));
@@ -74,7 +101,7 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     L_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     L_Result->setFont(big);
 
-    Btn_Close = new QPushButton(QStringLiteral("Close"), this);
+    Btn_Close = new QPushButton(m_texts[TextClose], this);
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
     connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
 
@@ -88,7 +115,8 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     bottom->addWidget(Btn_Close, 0, Qt::AlignBottom);
     layout->addLayout(bottom);
 
-    appendLog(QStringLiteral("Job: %1").arg(QDir::toNativeSeparators(jobPath)));
+    M_Log->appendPlainText(QStringLiteral("Job: %1").arg(QDir::toNativeSeparators(jobPath)));
+    M_Log->appendPlainText(m_texts[TextLogPath].arg(QDir::toNativeSeparators(m_record.logPath())));
     if (!load.ok()) {
         showResult({ExitJobFile, load.error});
         return;
@@ -96,6 +124,7 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     m_runner = std::make_unique<JobRunner>(load.job, timing);
     connect(m_runner.get(), &JobRunner::logLine, this, &UpdateWindow::appendLog);
     connect(m_runner.get(), &JobRunner::operationState, this, [this](int index, const QString &state) {
+        m_record.add(QStringLiteral("Operation %1: %2").arg(index + 1).arg(state));
         if (QTreeWidgetItem *item = TV_Operations->topLevelItem(index))
             item->setText(4, state);
     });
@@ -117,9 +146,11 @@ void UpdateWindow::start()
     if (!m_runner || m_thread)
         return;
     L_Result->setText(QStringLiteral("Working..."));
+    showRunning(true);
     m_thread = QThread::create([this] { m_result = m_runner->run(); });
     m_thread->setParent(this);
     connect(m_thread, &QThread::finished, this, [this] {
+        showRunning(false);
         showResult(m_result);
         if (m_closeWhenDone)
             close();
@@ -142,18 +173,44 @@ void UpdateWindow::showResult(const JobRunner::Result &result)
     L_Result->setText(ok ? result.message : QStringLiteral("Failed: %1").arg(result.message));
     appendLog(ok ? result.message
                  : QStringLiteral("FAILED (exit code %1): %2").arg(result.exitCode).arg(result.message));
+    if (const QString error = m_record.finish(result.exitCode, result.message); !error.isEmpty())
+        M_Log->appendPlainText(m_texts[TextLogNotKept].arg(error));
     emit finished(result.exitCode);
 }
 
 void UpdateWindow::appendLog(const QString &line)
 {
     M_Log->appendPlainText(line);
+    m_record.add(line);
+}
+
+void UpdateWindow::showRunning(bool running)
+{
+    Btn_Close->setText(m_texts[running ? TextStop : TextClose]);
+}
+
+bool UpdateWindow::askStop()
+{
+    if (!m_desktop) {
+        m_ownDesktop = std::make_unique<QtDesktop>();
+        m_desktop = m_ownDesktop.get();
+    }
+    return m_desktop->askYesNo(this, m_texts[TextStopQuestion]);
 }
 
 void UpdateWindow::closeEvent(QCloseEvent *event)
 {
     if (running()) {
-        // The transfer stops first; the window closes when the worker has ended.
+        // Stopping mid-transfer leaves the device in its boot loader: the user says so first. The
+        // transfer then stops; the window closes when the worker has ended.
+        if (m_closeWhenDone || !askStop()) {
+            event->ignore();
+            return;
+        }
+        if (!running()) { // the job ended while the question was open
+            event->accept();
+            return;
+        }
         m_closeWhenDone = true;
         m_runner->cancel();
         L_Result->setText(QStringLiteral("Stopping..."));

@@ -19,6 +19,11 @@
 
 #include "common/TestFiles.h"
 #include "core/image/ImageRows.h"
+#include "core/update/DeviceProtocol.h"
+#include "updater/DeviceProcess.h"
+#include "updater/JobWorkspace.h"
+
+#include <QUdpSocket>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -53,6 +58,8 @@ private slots:
     void compareImage_data();
     void compareImage();
     void accessCsvAndMap();
+    void deviceNothingListening();
+    void deviceCommands();
 
 private:
     struct Run
@@ -607,6 +614,106 @@ void TestCli::compareImage()
     QCOMPARE(missing.code, 2);
     QVERIFY(missing.err.contains("cannot read"));
     QCOMPARE(cli({u"compare"_s, dir.path(), u"--image"_s, bank2}).code, 2);
+}
+
+void TestCli::deviceNothingListening()
+{
+    // A loopback address where no device listens: every port is closed.
+    const QString address = testAddress(u"16.1"_s);
+    QTemporaryDir dir;
+    const Run identify = cli({u"device"_s, u"identify"_s, address});
+    QCOMPARE(identify.code, 1);
+    QVERIFY2(identify.err.contains("nothing answers"), identify.err.constData());
+    const QString file = dir.filePath(u"read.bin"_s);
+    const Run read = cli({u"device"_s, u"read"_s, address, u"-o"_s, file});
+    QCOMPARE(read.code, 1);
+    QVERIFY2(read.err.contains("does not answer"), read.err.constData());
+    QVERIFY(!QFileInfo::exists(file));
+    const Run compare = cli({u"compare"_s, dir.path(), u"--device"_s, address});
+    QCOMPARE(compare.code, 2);
+    QVERIFY2(compare.err.contains("does not answer"), compare.err.constData());
+    // Not an address at all: nothing is looked up.
+    QCOMPARE(cli({u"device"_s, u"identify"_s, u"device.local"_s}).code, 2);
+    QCOMPARE(cli({u"device"_s, u"identify"_s, u"10.0.0.256"_s}).code, 2);
+}
+
+namespace {
+
+// Sends one command datagram to the device and waits for its answer.
+bool sendCommand(const QString &address, quint16 port, quint8 command)
+{
+    QUdpSocket socket;
+    DeviceProtocol::Datagram d;
+    d.command = command;
+    d.sequence = 4711;
+    socket.writeDatagram(DeviceProtocol::encode(d), QHostAddress(address), port);
+    return socket.waitForReadyRead(3000);
+}
+
+} // namespace
+
+void TestCli::deviceCommands()
+{
+    const QString address = testAddress(u"16.2"_s);
+    // A configuration whose image the updater sends, as the configurator's job does.
+    const QByteArray table = "<SNMP_Trap><SNMP_Trap_Read>" + kTemp1Row + "</SNMP_Trap_Read></SNMP_Trap>";
+    QTemporaryDir config;
+    QVERIFY(QDir(config.path()).mkpath(u"bin"_s));
+    QVERIFY(writeFile(config.filePath(u"SNMP_Trap.xml"_s), table));
+    QCOMPARE(cli({u"image"_s, config.path()}).code, 0);
+    const QByteArray image = readFile(config.filePath(u"bin/bank.bin"_s));
+    QCOMPARE(image.size(), 26624);
+    JobWorkspace ws(address, {}, image);
+    ws.input.firmware = false;
+    QVERIFY(ws.writeJob());
+    DeviceProcess device(address, ws.dir.filePath(u"mem"_s));
+    QVERIFY(device.ready());
+    const auto mode = [&] { return device.registers().value(u"mode"_s).toString(); };
+
+    // A new device runs its application and holds no image.
+    Run r = cli({u"device"_s, u"identify"_s, address});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("Device code: GX9137\nMode: application\nLocked: yes\nPort: 10000\n"));
+    QCOMPARE(mode(), u"application"_s);
+    r = cli({u"compare"_s, config.path(), u"--device"_s, address});
+    QVERIFY2(r.code != 0, r.out.constData());
+
+    // After an update the device holds the configuration's image, byte for byte.
+    QProcess updater;
+    updater.start(QStringLiteral(TESSARO_UPDATER), {u"--no-window"_s, u"--job"_s, ws.jobPath()});
+    QVERIFY(updater.waitForFinished(60000));
+    QCOMPARE(updater.exitCode(), 0);
+    const QString file = config.filePath(u"read.bin"_s);
+    r = cli({u"device"_s, u"read"_s, address, u"-o"_s, file});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(readFile(file), image);
+    QVERIFY2(r.err.contains("application again"), r.err.constData());
+    // The read stopped the application for its transfer and started it again.
+    QCOMPARE(mode(), u"application"_s);
+    QVERIFY(device.log().contains("go to application"));
+    r = cli({u"compare"_s, config.path(), u"--device"_s, address});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray());
+
+    // The configuration changes: the differences speak of the device.
+    QVERIFY(writeFile(config.filePath(u"SNMP_Trap.xml"_s), QByteArray(table).replace("Position=\"10\"", "Position=\"12\"")));
+    r = cli({u"compare"_s, config.path(), u"--device"_s, address});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QByteArray("read object 1 (temp1): Position 12 in the configuration, 10 on the device\n"));
+
+    // A device in its boot loader answers there and stays there after a read.
+    QVERIFY(sendCommand(address, DeviceProtocol::ApplicationPort, DeviceProtocol::EnterBoot));
+    QCOMPARE(mode(), u"boot loader"_s);
+    r = cli({u"device"_s, u"identify"_s, address});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains("Mode: boot loader"), r.out.constData());
+    r = cli({u"device"_s, u"read"_s, address, u"-o"_s, file});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(readFile(file), image);
+    QCOMPARE(mode(), u"boot loader"_s);
+    // Usage errors.
+    QCOMPARE(cli({u"device"_s, u"read"_s, address}).code, 2);
+    QCOMPARE(cli({u"compare"_s, config.path(), u"--device"_s, address, u"--image"_s, file}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -43,6 +43,8 @@ private slots:
     void lossyNetwork_data();
     void lossyNetwork();
     void linkBreaks();
+    void updateLog_data();
+    void updateLog();
     void cleanupTestCase();
 
 private:
@@ -359,6 +361,57 @@ void TestUpdater::cleanupTestCase()
     qInfo().noquote() << "Runs through the relay (condition | time | exit code | datagrams | last line):";
     for (const QString &line : std::as_const(m_lossyRuns))
         qInfo().noquote() << "  " << line;
+}
+
+void TestUpdater::updateLog_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the log before the run; "folder": LOG cannot be a folder
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<int>("records");       // runs the log holds afterwards
+    QTest::addColumn<bool>("rotated");
+    // clang-format off
+    QTest::addRow("first run")            << QByteArray()                     << 1 << 1 << false;
+    QTest::addRow("appended")             << QByteArray("earlier line\n")     << 2 << 2 << false;
+    QTest::addRow("rotated past 1 MiB")   << QByteArray(1024 * 1024 + 1, 'x') << 1 << 1 << true;
+    QTest::addRow("just under 1 MiB")     << QByteArray(1024 * 1024, 'x')     << 1 << 1 << false;
+    QTest::addRow("LOG is not a folder")  << QByteArray("folder")             << 1 << 0 << false;
+    // clang-format on
+}
+
+// Every run leaves its record beside the job; a log that cannot be kept never fails the run.
+void TestUpdater::updateLog()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, runs);
+    QFETCH(int, records);
+    QFETCH(bool, rotated);
+    Workspace ws(u"127.0.0.1"_s);
+    ws.input.firmware = false;
+    ws.input.configuration = false; // nothing to send: no device is needed
+    QVERIFY(ws.writeJob());
+    const QString log = ws.dir.filePath(u"LOG/Ethernet_Update.log"_s);
+    if (before == "folder") {
+        QVERIFY(writeFile(ws.dir.filePath(u"LOG"_s), "a file where the folder should be"));
+    } else if (!before.isEmpty()) {
+        QVERIFY(QDir(ws.dir.path()).mkdir(u"LOG"_s));
+        QVERIFY(writeFile(log, before));
+    }
+    for (int i = 0; i < runs; ++i) {
+        const Run r = updater({u"--no-window"_s, u"--job"_s, ws.jobPath()});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(u"Log: "_s + QDir::toNativeSeparators(QFileInfo(log).absoluteFilePath())),
+                 qPrintable(r.out));
+        QCOMPARE(r.out.contains(u"The log could not be kept: "_s), records == 0);
+    }
+    const QString text = QString::fromUtf8(readFile(log));
+    QCOMPARE(int(text.count(u"=== "_s)), records);
+    if (records > 0) {
+        QVERIFY2(text.contains(u"Velmora - CX9137 Ethernet Update  device 127.0.0.1"_s), qPrintable(text));
+        QVERIFY(text.contains(u"Exit code 0: The job lists no operation: nothing was sent to the device."_s));
+        QVERIFY(text.startsWith(rotated || before.isEmpty() ? QString(u"=== "_s) : QString::fromUtf8(before)));
+        QVERIFY(QFileInfo(log).size() < 1024 * 1024 + 4096);
+    }
+    QCOMPARE(readFile(log + u".1"_s), rotated ? before : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

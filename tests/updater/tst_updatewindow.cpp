@@ -8,6 +8,7 @@
 #include "updater/JobWorkspace.h"
 
 #include "common/TestFiles.h"
+#include "mock/FakeDesktop.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,6 +30,8 @@ private slots:
     void carriesOutTheJob();
     void jobFileMissing();
     void closingStopsTheJob();
+    void progressWording_data();
+    void progressWording();
 };
 
 namespace {
@@ -67,9 +70,20 @@ void TestUpdateWindow::carriesOutTheJob()
     QCOMPARE(state(rows, 0), u"waiting"_s);
 
     QSignalSpy finished(&w, &UpdateWindow::finished);
+    auto *button = w.findChild<QPushButton *>(u"Btn_Close"_s);
+    QCOMPARE(button->text(), u"Close"_s);
     w.start();
+    QCOMPARE(button->text(), u"Stop"_s);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(w.exitCode(), 0);
+    QCOMPARE(button->text(), u"Close"_s);
+    // The window says where the run is kept, and the log holds it.
+    const QString log = job.dir.filePath(u"LOG/Ethernet_Update.log"_s);
+    QCOMPARE(w.logPath(), log);
+    QVERIFY(w.findChild<QPlainTextEdit *>(u"M_Log"_s)->toPlainText().contains(u"Log: "_s + log));
+    const QString kept = QString::fromUtf8(readFile(log));
+    QVERIFY2(kept.contains(u"Operation 2: done, verified"_s), qPrintable(kept));
+    QVERIFY(kept.contains(u"Exit code 0: All 2 operations are done and verified by read-back."_s));
     QCOMPARE(state(rows, 0), u"done, verified"_s);
     QCOMPARE(state(rows, 1), u"done, verified"_s);
     QCOMPARE(w.findChild<QProgressBar *>(u"PB_Progress"_s)->value(), 100);
@@ -111,17 +125,53 @@ void TestUpdateWindow::closingStopsTheJob()
     DeviceProcess device(testAddress(u"3.2"_s), job.dir.filePath(u"mem"_s), {u"--slow"_s, u"100"_s});
     QVERIFY(device.ready());
     UpdateWindow w(job.path(), loadUpdateJob(job.path()));
+    FakeDesktop desktop;
+    w.setDesktop(&desktop);
     w.show();
     QSignalSpy finished(&w, &UpdateWindow::finished);
     w.start();
     auto *rows = w.findChild<QTreeWidget *>(u"TV_Operations"_s);
     QTRY_COMPARE_WITH_TIMEOUT(state(rows, 0), u"sending"_s, 10000);
+    // The user is asked first, and told that the device stays in its boot loader; No goes on.
+    desktop.answers = {false, true};
+    w.close();
+    QCOMPARE(desktop.questions.size(), 1);
+    QVERIFY2(desktop.questions.first().contains(u"stays in its boot loader"_s), qPrintable(desktop.questions.first()));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.running());
     QTest::mouseClick(w.findChild<QPushButton *>(u"Btn_Close"_s), Qt::LeftButton);
+    QCOMPARE(desktop.questions.size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(w.exitCode(), 8);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(state(rows, 0), u"stopped"_s);
     QCOMPARE(state(rows, 1), u"not started"_s);
+}
+
+void TestUpdateWindow::progressWording_data()
+{
+    QTest::addColumn<bool>("readFirmware");
+    QTest::addColumn<bool>("readConfiguration");
+    QTest::addColumn<QString>("format");
+    // clang-format off
+    QTest::addRow("both read back")    << true  << true  << u"%p% of the bytes sent and read back"_s;
+    QTest::addRow("one reads back")    << false << true  << u"%p% of the bytes sent and read back"_s;
+    QTest::addRow("none reads back")   << false << false << u"%p% of the bytes sent"_s;
+    // clang-format on
+}
+
+// Read-back is spoken of only when the job reads back.
+void TestUpdateWindow::progressWording()
+{
+    QFETCH(bool, readFirmware);
+    QFETCH(bool, readConfiguration);
+    QFETCH(QString, format);
+    JobWorkspace ws(u"127.0.0.1"_s, QByteArray(1024, '\x11'), QByteArray(26624, '\x5A'));
+    ws.input.readFirmware = readFirmware;
+    ws.input.readConfiguration = readConfiguration;
+    QVERIFY(ws.writeJob());
+    UpdateWindow w(ws.jobPath(), loadUpdateJob(ws.jobPath()));
+    QCOMPARE(w.findChild<QProgressBar *>(u"PB_Progress"_s)->format(), format);
 }
 
 QTEST_MAIN(TestUpdateWindow)

@@ -1,18 +1,39 @@
 #include "core/update/UpdateSession.h"
 
+#include "core/common/Numbers.h"
+#include "core/common/Paths.h"
+#include "core/shell/ModelIdentity.h"
+
+#include <QFileInfo>
+
 namespace tessaro {
 
-PingVerdict pingVerdict(PingOutcome outcome)
+PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered)
 {
     switch (outcome) {
     case PingOutcome::Found:
-        return {82, true};
+        return converterAnswered ? PingVerdict{82, true, true} : PingVerdict{2200, false, true};
     case PingOutcome::NotFound:
-        return {83, false};
+        return {83, false, false};
     case PingOutcome::Error:
         break;
     }
-    return {84, false};
+    return {84, false, false};
+}
+
+int invalidAddressField(const std::array<QString, 4> &address)
+{
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const int v = readInt(address[i].trimmed()).value_or(-1);
+        if (v < 0 || v > 255)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+bool firmwareFilePresent(const QString &masterDir)
+{
+    return QFileInfo(joinPath(masterDir, ModelIdentity::firmwareFile())).isFile();
 }
 
 std::optional<std::array<QString, 4>> addressPrefill(const QString &stored)
@@ -29,6 +50,7 @@ void UpdateSession::begin()
 {
     m_page = Page::Address;
     m_found = false;
+    m_pinged = false;
 }
 
 bool UpdateSession::startPing()
@@ -40,28 +62,35 @@ bool UpdateSession::startPing()
     return true;
 }
 
-PingVerdict UpdateSession::endPing(PingOutcome outcome)
+PingVerdict UpdateSession::endPing(PingOutcome outcome, bool converterAnswered)
 {
     m_pinging = false;
-    const PingVerdict verdict = pingVerdict(outcome);
-    m_found = verdict.found;
+    m_pinged = true;
+    const PingVerdict verdict = pingVerdict(outcome, converterAnswered);
+    m_found = verdict.nextAllowed;
     return verdict;
 }
 
 void UpdateSession::addressEdited()
 {
-    if (!m_pinging)
+    if (!m_pinging) {
         m_found = false;
+        m_pinged = false;
+    }
 }
 
-UpdateSession::NextStep UpdateSession::next()
+UpdateSession::NextStep UpdateSession::next(const std::array<QString, 4> &address)
 {
     if (!canNext())
         return {};
+    if (const int field = invalidAddressField(address))
+        return {false, 2201, field};
+    if (!m_pinged)
+        return {false, 2202, 0};
     if (!m_found)
-        return {false, 85};
+        return {false, 85, 0};
     m_page = Page::Options;
-    return {true, 0};
+    return {true, 0, 0};
 }
 
 bool UpdateSession::startUpdate()
@@ -75,6 +104,19 @@ bool UpdateSession::startUpdate()
 void UpdateSession::endUpdate()
 {
     m_updating = false;
+}
+
+bool UpdateSession::startCompare()
+{
+    if (!canCompare())
+        return false;
+    m_comparing = true;
+    return true;
+}
+
+void UpdateSession::endCompare()
+{
+    m_comparing = false;
 }
 
 } // namespace tessaro

@@ -85,7 +85,7 @@ QByteArray Compile_XML_Parameter(const UpdaterJobInput &in, XmlTextCheck *check)
     if (in.configuration) {
         appendOperation(doc, operations,
                         {bankFilePath(in.configFolder), hexAddress(ImageLayout::DeviceBase),
-                         QStringLiteral("2"), bit(in.readConfiguration), QStringLiteral("0"),
+                         QString::number(ImageLayout::DeviceBank), bit(in.readConfiguration), QStringLiteral("0"),
                          QStringLiteral("0x50100"), QStringLiteral("1")},
                         check);
     }

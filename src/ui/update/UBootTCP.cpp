@@ -3,16 +3,23 @@
 #include "core/common/DottedAddress.h"
 #include "core/shell/AppState.h"
 #include "core/update/IcmpEcho.h"
+#include "core/image/ImageCompare.h"
+#include "core/image/ImageDecoder.h"
+#include "core/shell/ModelIdentity.h"
 #include "core/update/UpdaterLaunch.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
+#include "ui/update/UCompareDevice.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 
 namespace tessaro {
 
@@ -41,6 +48,31 @@ QLineEdit *addAddressEdit(QWidget *parent, const char *objectName, int index)
     return edit;
 }
 
+// Texts of the dialog beyond the specification's captions.
+enum : int {
+    TextBadOctet = 2201,
+    TextNoFirmware = 2203,
+    TextCompare = 2204,
+    TextNoAnswer = 2206,
+    TextNoImage = 2207,
+    TextNotCompared = 2209,
+};
+
+// Runs `work` on a worker thread while this thread keeps its windows painted and its timers running
+// (input reaches only what the caller left enabled), and answers its result.
+template <typename Work> auto runAway(Work work)
+{
+    decltype(work()) result{};
+    QEventLoop loop;
+    QThread *thread = QThread::create([&] { result = work(); });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    return result;
+}
+
 QCheckBox *addOption(QWidget *parent, const char *objectName, int x, int y)
 {
     QCheckBox *box = addCheckBox(parent, objectName, x, y);
@@ -50,9 +82,10 @@ QCheckBox *addOption(QWidget *parent, const char *objectName, int x, int y)
 
 } // namespace
 
-TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClient *echo)
+TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClient *echo, DeviceLink *link)
     : FamilyDialog("TFBootTCP", parent), m_app(app), m_desktop(desktop),
-      m_ownEcho(echo ? nullptr : std::make_unique<IcmpEchoClient>()), m_echo(echo ? *echo : *m_ownEcho)
+      m_ownEcho(echo ? nullptr : std::make_unique<IcmpEchoClient>()), m_echo(echo ? *echo : *m_ownEcho),
+      m_ownLink(link ? nullptr : std::make_unique<NetworkDeviceLink>()), m_link(link ? *link : *m_ownLink)
 {
     setClientSize(kClientWidth, kClientHeight);
     addTitleBand(32);
@@ -73,17 +106,24 @@ TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClien
     Btn_Ping = addButton(this, "Btn_Ping", 35, 155, 110, 28);
     Btn_Ping->setAutoDefault(false);
     LPing = addLabel(this, "LPing", 151, 163);
+    // A longer verdict wraps inside the window.
+    LPing->setWordWrap(true);
 
     L_Options = addLabel(this, "L_Options", 16, 75);
     CB_Firmware = addOption(this, "CB_Firmware", 36, 96);
     CB_Read_Firm = addOption(this, "CB_Read_Firm", 56, 119);
     CB_Conf = addOption(this, "CB_Conf", 36, 142);
     CB_Read_Conf = addOption(this, "CB_Read_Conf", 56, 165);
+    L_No_Firmware = addLabel(this, "L_No_Firmware", 120, 98);
+    L_No_Firmware->hide();
 
     addButtonBand();
     Btn_Cancel = addBandButton("Btn_Cancel", Picture::Cancel, 106);
     Btn_Next = addBandButton("Btn_Next", Picture::Ok, 224);
     Btn_Update = addBandButton("Btn_Update", Picture::Update, 16);
+    // A second action beside Execute in the band: without a picture, so that both fit the window.
+    Btn_Compare = addBandButton("Btn_Compare", Picture::Open, 224);
+    Btn_Compare->setIcon(QIcon());
 
     // The dot key moves on to the next number; the last edit takes it as typed.
     for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3})
@@ -99,6 +139,10 @@ TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClien
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::Btn_NextClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::Btn_UpdateClick);
+    connect(Btn_Compare, &QPushButton::clicked, this, &TFBootTCP::Btn_CompareClick);
+    // Execute waits for something to send.
+    for (QCheckBox *box : {CB_Firmware, CB_Conf})
+        connect(box, &QCheckBox::toggled, this, &TFBootTCP::applyEnabling);
 
     showAddressPage();
     Set_Lang();
@@ -121,8 +165,16 @@ void TFBootTCP::Set_Lang()
     CB_Conf->setText(t[79]);
     CB_Read_Conf->setText(t[80]);
     Btn_Update->setText(t[81]);
-    // The long caption of Execute keeps the band button's height and grows to the right.
+    Btn_Compare->setText(t[TextCompare]);
+    L_No_Firmware->setText(t[TextNoFirmware]);
+    L_No_Firmware->adjustSize();
+    // The long captions keep the band button's height: Execute grows to the right, Compare to the left.
     Btn_Update->resize(qMax(110, Btn_Update->sizeHint().width()), Btn_Update->height());
+    const int compareWidth = qMax(90, Btn_Compare->sizeHint().width());
+    // Where a language's two captions cannot share the band, Compare takes the room it needs.
+    const int compareLeft = qMax(width() - 16 - compareWidth, Btn_Update->geometry().right() + 8);
+    Btn_Compare->setGeometry(compareLeft, Btn_Compare->y(), qMin(compareWidth, width() - 8 - compareLeft),
+                             Btn_Compare->height());
     for (QWidget *w : {static_cast<QWidget *>(L_SW_Desc), static_cast<QWidget *>(L_Ping),
                        static_cast<QWidget *>(L_Options), static_cast<QWidget *>(CB_Firmware),
                        static_cast<QWidget *>(CB_Read_Firm), static_cast<QWidget *>(CB_Conf),
@@ -139,7 +191,7 @@ void TFBootTCP::FormShow()
         for (std::size_t i = 0; i < 4; ++i)
             edits[i]->setText((*parts)[i]);
     }
-    L_IP_Address->setText(m_app.texts[71] + QStringLiteral("GX91437"));
+    L_IP_Address->setText(m_app.texts[71] + ModelIdentity::deviceCode());
     L_IP_Address->adjustSize();
     applyEnabling();
     E_IP1->setFocus();
@@ -154,13 +206,14 @@ QList<QWidget *> TFBootTCP::addressPage() const
 
 QList<QWidget *> TFBootTCP::optionsPage() const
 {
-    return {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update};
+    return {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update, Btn_Compare};
 }
 
 void TFBootTCP::showAddressPage()
 {
     for (QWidget *w : optionsPage())
         w->hide();
+    L_No_Firmware->hide();
     L_IP_Address->move(16, 75);
     QLineEdit *edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
     for (int i = 0; i < 4; ++i)
@@ -190,7 +243,17 @@ void TFBootTCP::showOptionsPage()
     for (QWidget *w : optionsPage())
         w->show();
     setDefaultButton(Btn_Update); // and Execute on the options page
+    checkFirmwareFile();
     CB_Firmware->setFocus();
+}
+
+void TFBootTCP::checkFirmwareFile()
+{
+    m_firmwarePresent = firmwareFilePresent(m_app.workspace.masterDir());
+    if (!m_firmwarePresent)
+        CB_Firmware->setChecked(false);
+    L_No_Firmware->move(CB_Firmware->geometry().right() + 6, CB_Firmware->y() + 2);
+    L_No_Firmware->setVisible(!m_firmwarePresent);
 }
 
 void TFBootTCP::applyEnabling()
@@ -202,7 +265,9 @@ void TFBootTCP::applyEnabling()
     Btn_Cancel->setEnabled(m_session.canCancel());
     for (QCheckBox *box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         box->setEnabled(m_session.canChooseOptions());
-    Btn_Update->setEnabled(m_session.canUpdate());
+    CB_Firmware->setEnabled(m_session.canChooseOptions() && m_firmwarePresent);
+    Btn_Update->setEnabled(m_session.canUpdate(CB_Firmware->isChecked(), CB_Conf->isChecked()));
+    Btn_Compare->setEnabled(m_session.canCompare());
 }
 
 std::array<QString, 4> TFBootTCP::address() const
@@ -230,32 +295,53 @@ void TFBootTCP::Btn_PingClick()
     LPing->clear();
     applyEnabling();
     PingOutcome outcome = PingOutcome::Error;
+    bool converter = false;
     {
         // The run keeps the windows answering between its attempts (about 10 s at most).
         BusyCursor busy;
         EventLoopPingClock clock;
         outcome = runPing(dottedAddress(address()), m_echo, clock, pingSettings);
+        converter = outcome == PingOutcome::Found && converterAnswers();
     }
-    showPingResult(m_session.endPing(outcome));
+    showPingResult(m_session.endPing(outcome, converter));
     applyEnabling();
     // Disabling the button took its focus; the keyboard finds it where it was.
     Btn_Ping->setFocus();
+}
+
+bool TFBootTCP::converterAnswers()
+{
+    // Application port first, then the boot loader's: nothing on the device is stopped.
+    const QHostAddress host(dottedAddress(address()));
+    return runAway([this, host] { return m_link.identify(host); }).isConverter();
 }
 
 void TFBootTCP::showPingResult(const PingVerdict &verdict)
 {
     LPing->setText(m_app.texts[verdict.textNo]);
     QPalette pal = LPing->palette();
-    pal.setColor(QPalette::WindowText, verdict.found ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    // Green for the converter, amber for a host that answers the echo alone, red for nothing.
+    pal.setColor(QPalette::WindowText, verdict.found         ? QColor(0, 128, 0)
+                                       : verdict.nextAllowed ? QColor(176, 96, 0)
+                                                             : QColor(255, 0, 0));
     LPing->setPalette(pal);
-    LPing->adjustSize();
+    LPing->setFixedWidth(kClientWidth - LPing->x() - 8);
+    LPing->setFixedHeight(LPing->heightForWidth(LPing->width()));
 }
 
 void TFBootTCP::Btn_NextClick()
 {
-    const UpdateSession::NextStep step = m_session.next();
-    if (step.refusalTextNo != 0)
-        m_desktop.showError(this, m_app.texts[step.refusalTextNo]);
+    const UpdateSession::NextStep step = m_session.next(address());
+    if (step.refusalTextNo != 0) {
+        const QString text = m_app.texts[step.refusalTextNo];
+        m_desktop.showError(this, step.refusalTextNo == TextBadOctet ? text.arg(step.field) : text);
+        // The edit that the message names takes the cursor.
+        if (step.field > 0) {
+            QLineEdit *edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
+            edits[step.field - 1]->setFocus();
+            edits[step.field - 1]->selectAll();
+        }
+    }
     if (!step.toOptions)
         return;
     showOptionsPage();
@@ -282,6 +368,49 @@ void TFBootTCP::Btn_UpdateClick()
     Btn_Update->setFocus();
     if (const QString message = outcome.message(m_app.texts); !message.isEmpty())
         m_desktop.showError(this, message);
+}
+
+void TFBootTCP::Btn_CompareClick()
+{
+    if (!m_session.startCompare())
+        return;
+    applyEnabling();
+    DeviceImageRead read;
+    {
+        BusyCursor busy;
+        const QHostAddress host(dottedAddress(address()));
+        read = runAway([this, host] { return m_link.readImage(host); });
+    }
+    m_session.endCompare();
+    applyEnabling();
+    Btn_Compare->setFocus();
+    showCompareResult(read);
+}
+
+void TFBootTCP::showCompareResult(const DeviceImageRead &read)
+{
+    const TextTable &t = m_app.texts;
+    if (read.kind == DeviceImageRead::NoAnswer) {
+        m_desktop.showError(this, t[TextNoAnswer] + u'\n' + read.error);
+        return;
+    }
+    if (!read.ok()) {
+        m_desktop.showError(this, t[TextNotCompared] + u'\n' + read.error);
+        return;
+    }
+    // An erased region, or anything else that is not an image, is no configuration at all.
+    if (const Result<> sound = checkImage(read.image); !sound.ok()) {
+        m_desktop.showError(this, t[TextNoImage] + u'\n' + sound.error);
+        return;
+    }
+    const Result<QStringList> differences =
+        compareConfiguration(m_app.configuration.folder, read.image, QStringLiteral("on the device"));
+    if (!differences.ok()) {
+        m_desktop.showError(this, t[TextNotCompared] + u'\n' + differences.error);
+        return;
+    }
+    TFCompareDevice window(t, dottedAddress(address()), differences.value, this);
+    m_desktop.runModal(window);
 }
 
 bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/update/DevicePing.h"
+#include "core/update/DeviceRead.h"
 #include "core/update/UpdateSession.h"
 #include "core/update/UpdaterJob.h"
 #include "core/update/UpdaterLaunch.h"
@@ -26,8 +27,10 @@ class TFBootTCP : public FamilyDialog
 {
     Q_OBJECT
 public:
-    // `echo` answers the pings; without one the dialog sends ICMP echo requests itself.
-    TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent = nullptr, EchoClient *echo = nullptr);
+    // `echo` answers the pings; without one the dialog sends ICMP echo requests itself. `link` asks
+    // the device Hello and reads its image; without one the dialog asks on the network.
+    TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent = nullptr, EchoClient *echo = nullptr,
+              DeviceLink *link = nullptr);
     ~TFBootTCP() override;
 
     void Set_Lang();
@@ -35,6 +38,7 @@ public:
     void Btn_PingClick();
     void Btn_NextClick();
     void Btn_UpdateClick();
+    void Btn_CompareClick();
 
     const UpdateSession &session() const { return m_session; }
     // The four address texts as typed.
@@ -48,8 +52,9 @@ public:
 
     QLabel *L_IP_Address, *Label2, *Label3, *Label4, *L_Ping, *LPing, *L_Options;
     QLineEdit *E_IP1, *E_IP2, *E_IP3, *E_IP4;
-    QPushButton *Btn_Ping, *Btn_Cancel, *Btn_Next, *Btn_Update;
+    QPushButton *Btn_Ping, *Btn_Cancel, *Btn_Next, *Btn_Update, *Btn_Compare;
     QCheckBox *CB_Firmware, *CB_Read_Firm, *CB_Conf, *CB_Read_Conf;
+    QLabel *L_No_Firmware; // beside CB_Firmware when MASTER holds no firmware file
 
 public slots:
     // Nothing closes the dialog while a ping or the updater runs.
@@ -63,6 +68,11 @@ private:
     void showAddressPage();
     void showOptionsPage();
     void showPingResult(const PingVerdict &verdict);
+    // After the echo: does this model's converter answer Hello there?
+    bool converterAnswers();
+    // The firmware box as MASTER allows it: unticked, disabled and noted when the file is missing.
+    void checkFirmwareFile();
+    void showCompareResult(const DeviceImageRead &read);
     // Enables exactly what the session lets the user use now.
     void applyEnabling();
     QList<QWidget *> addressPage() const;
@@ -72,7 +82,10 @@ private:
     Desktop &m_desktop;
     std::unique_ptr<EchoClient> m_ownEcho;
     EchoClient &m_echo;
+    std::unique_ptr<NetworkDeviceLink> m_ownLink;
+    DeviceLink &m_link;
     UpdateSession m_session;
+    bool m_firmwarePresent = true;
 };
 
 } // namespace tessaro

@@ -22,21 +22,29 @@ private slots:
 void TestUpdateSession::verdict_data()
 {
     QTest::addColumn<PingOutcome>("outcome");
+    QTest::addColumn<bool>("converter"); // the converter answered Hello after the echo
     QTest::addColumn<int>("textNo");
     QTest::addColumn<bool>("found");
-    QTest::addRow("found") << PingOutcome::Found << 82 << true;
-    QTest::addRow("not found") << PingOutcome::NotFound << 83 << false;
-    QTest::addRow("error") << PingOutcome::Error << 84 << false;
+    QTest::addColumn<bool>("nextAllowed");
+    // clang-format off
+    QTest::addRow("converter answers")   << PingOutcome::Found    << true  << 82   << true  << true;
+    QTest::addRow("only the echo")       << PingOutcome::Found    << false << 2200 << false << true;
+    QTest::addRow("not found")           << PingOutcome::NotFound << false << 83   << false << false;
+    QTest::addRow("error")               << PingOutcome::Error    << false << 84   << false << false;
+    // clang-format on
 }
 
 void TestUpdateSession::verdict()
 {
     QFETCH(PingOutcome, outcome);
+    QFETCH(bool, converter);
     QFETCH(int, textNo);
     QFETCH(bool, found);
-    const PingVerdict v = pingVerdict(outcome);
+    QFETCH(bool, nextAllowed);
+    const PingVerdict v = pingVerdict(outcome, converter);
     QCOMPARE(v.textNo, textNo);
     QCOMPARE(v.found, found);
+    QCOMPARE(v.nextAllowed, nextAllowed);
 }
 
 void TestUpdateSession::prefill_data()
@@ -73,14 +81,17 @@ void TestUpdateSession::course_data()
     QTest::addColumn<QString>("usable"); // E edits, P ping, N next, C cancel, O options, U update, X close
     // clang-format off
     QTest::addRow("shown")                  << u"show"_s                                << u""_s                   << u"address"_s << false << u"EPNCX"_s;
-    QTest::addRow("next before a ping")     << u"show next"_s                           << u"next:85"_s            << u"address"_s << false << u"EPNCX"_s;
+    QTest::addRow("next before a ping")     << u"show next"_s                           << u"next:2202"_s          << u"address"_s << false << u"EPNCX"_s;
+    QTest::addRow("next, octet above 255")  << u"show ping found bad next"_s            << u"ping:ok next:2201/4"_s << u"address"_s << true << u"EPNCX"_s;
+    QTest::addRow("next, letters")          << u"show letters next"_s                   << u"next:2201/2"_s        << u"address"_s << false << u"EPNCX"_s;
+    QTest::addRow("only the echo, next")    << u"show ping host next"_s                 << u"ping:ok next:options"_s << u"options"_s << true << u"OUX"_s;
     QTest::addRow("while pinging")          << u"show ping"_s                           << u"ping:ok"_s            << u"address"_s << false << u""_s;
     QTest::addRow("no second ping run")     << u"show ping ping next"_s                 << u"ping:ok ping:no next:-"_s << u"address"_s << false << u""_s;
     QTest::addRow("found")                  << u"show ping found"_s                     << u"ping:ok"_s            << u"address"_s << true  << u"EPNCX"_s;
     QTest::addRow("not found, next")        << u"show ping lost next"_s                 << u"ping:ok next:85"_s    << u"address"_s << false << u"EPNCX"_s;
     QTest::addRow("error, next")            << u"show ping error next"_s                << u"ping:ok next:85"_s    << u"address"_s << false << u"EPNCX"_s;
     QTest::addRow("found, next")            << u"show ping found next"_s                << u"ping:ok next:options"_s << u"options"_s << true << u"OUX"_s;
-    QTest::addRow("found, edited, next")    << u"show ping found edit next"_s           << u"ping:ok next:85"_s    << u"address"_s << false << u"EPNCX"_s;
+    QTest::addRow("found, edited, next")    << u"show ping found edit next"_s           << u"ping:ok next:2202"_s    << u"address"_s << false << u"EPNCX"_s;
     QTest::addRow("found, then lost")       << u"show ping found ping lost next"_s      << u"ping:ok ping:ok next:85"_s << u"address"_s << false << u"EPNCX"_s;
     QTest::addRow("update before next")     << u"show ping found update"_s              << u"ping:ok update:no"_s  << u"address"_s << true  << u"EPNCX"_s;
     QTest::addRow("while updating")         << u"show ping found next update update"_s  << u"ping:ok next:options update:ok update:no"_s << u"options"_s << true << u""_s;
@@ -98,23 +109,31 @@ void TestUpdateSession::course()
     QFETCH(QString, usable);
     UpdateSession s;
     QStringList answers;
+    std::array<QString, 4> address{u"192"_s, u"168"_s, u"2"_s, u"205"_s};
     for (const QString &step : steps.split(u' ')) {
         if (step == u"show")
             s.begin();
+        else if (step == u"bad")
+            address[3] = u"256"_s;
+        else if (step == u"letters")
+            address[1] = u"x"_s;
+        else if (step == u"host")
+            s.endPing(PingOutcome::Found, false);
         else if (step == u"ping")
             answers << (s.startPing() ? u"ping:ok"_s : u"ping:no"_s);
         else if (step == u"found")
-            s.endPing(PingOutcome::Found);
+            s.endPing(PingOutcome::Found, true);
         else if (step == u"lost")
-            s.endPing(PingOutcome::NotFound);
+            s.endPing(PingOutcome::NotFound, false);
         else if (step == u"error")
-            s.endPing(PingOutcome::Error);
+            s.endPing(PingOutcome::Error, false);
         else if (step == u"edit")
             s.addressEdited();
         else if (step == u"next") {
-            const UpdateSession::NextStep n = s.next();
+            const UpdateSession::NextStep n = s.next(address);
             answers << (n.toOptions       ? u"next:options"_s
-                        : n.refusalTextNo ? u"next:"_s + QString::number(n.refusalTextNo)
+                        : n.refusalTextNo ? u"next:"_s + QString::number(n.refusalTextNo) +
+                                                (n.field ? u"/"_s + QString::number(n.field) : QString())
                                           : u"next:-"_s);
         } else if (step == u"update")
             answers << (s.startUpdate() ? u"update:ok"_s : u"update:no"_s);

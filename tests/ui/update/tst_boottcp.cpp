@@ -2,10 +2,14 @@
 #include "core/shell/AppState.h"
 #include "core/update/UpdaterJob.h"
 #include "core/update/UpdaterLaunch.h"
+#include "core/shell/ModelIdentity.h"
 #include "mock/FakeDesktop.h"
+#include "mock/FakeDeviceLink.h"
 #include "mock/FakeEchoClient.h"
 #include "ui/shell/UTessaroFirmWare.h"
 #include "ui/update/UBootTCP.h"
+#include "ui/update/UCompareDevice.h"
+#include "updater/DeviceProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +51,10 @@ struct Folders
         app.startUp();
         createConfiguration(app.workspace.projectsDir(), kConfiguration);
         app.openConfiguration(kConfiguration);
+        // The installation's firmware lies in MASTER.
+        writeFile(firmwareFile(), "firmware");
     }
+    QString firmwareFile() const { return QDir(app.workspace.masterDir()).filePath(ModelIdentity::firmwareFile()); }
     QString path(const QString &name) const { return dir.filePath(name); }
     QString configFile(const QString &name) const { return QDir(app.configuration.folder).filePath(name); }
     QString bankFile() const { return configFile(u"bin/bank.bin"_s); }
@@ -67,11 +75,12 @@ struct Folders
 struct DialogFixture : Folders
 {
     FakeEchoClient echo;
+    FakeDeviceLink link;
     std::unique_ptr<TFBootTCP> dialog;
 
-    explicit DialogFixture(bool show = true)
+    explicit DialogFixture(bool show = true, DeviceLink *realLink = nullptr)
     {
-        dialog = std::make_unique<TFBootTCP>(app, desktop, nullptr, &echo);
+        dialog = std::make_unique<TFBootTCP>(app, desktop, nullptr, &echo, realLink ? realLink : &link);
         dialog->pingSettings.budgetMs = 200;
         if (show)
             dialog->show();
@@ -164,6 +173,14 @@ private slots:
     void checksStopStep_data();
     void checksStopStep();
     void languageSwitch();
+    void helloVerdicts_data();
+    void helloVerdicts();
+    void executeNeedsAChoice();
+    void firmwareMissing();
+    void compareWithDevice_data();
+    void compareWithDevice();
+    void busyWhileComparing();
+    void compareWithRealDevice();
 };
 
 void TestBootTcp::layoutOfBothPages()
@@ -175,7 +192,7 @@ void TestBootTcp::layoutOfBothPages()
     QCOMPARE(d.windowTitle(), u"Update Firmware from Etherner (UDP)"_s);
     QCOMPARE(d.L_SW_Code->text(), u"CX9137"_s);
     QCOMPARE(d.L_SW_Desc->text(), u"Update Firmware from Etherner (UDP)"_s);
-    QCOMPARE(d.L_IP_Address->text(), u"Insert the IP Address of GX91437"_s);
+    QCOMPARE(d.L_IP_Address->text(), u"Insert the IP Address of GX9137"_s);
     QCOMPARE(d.E_IP1->pos(), QPoint(35, 97));
     QCOMPARE(d.E_IP4->geometry().topLeft(), QPoint(203, 97));
     QCOMPARE(d.E_IP2->width(), 41);
@@ -266,18 +283,21 @@ void TestBootTcp::pingResult_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("textNo");
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("found"); // Next may go on
+    QTest::addColumn<QString>("hello"); // C: the converter answers Hello, -: nothing does, X: another device
     const QStringList good{u"192"_s, u"168"_s, u"2"_s, u"205"_s};
-    const QColor green(0, 128, 0), red(255, 0, 0);
+    const QColor green(0, 128, 0), red(255, 0, 0), amber(176, 96, 0);
     // clang-format off
-    QTest::addRow("answers")                 << good << u"R"_s   << 82 << green << true;
-    QTest::addRow("no answer")               << good << u"-"_s   << 83 << red   << false;
-    QTest::addRow("empty replies")           << good << u"E"_s   << 83 << red   << false;
-    QTest::addRow("answered, then stopped")  << good << u"R-"_s  << 83 << red   << false;
-    QTest::addRow("echo fails")              << good << u"!"_s   << 84 << red   << false;
-    QTest::addRow("number above 255")        << QStringList{u"192"_s, u"168"_s, u"2"_s, u"256"_s} << u"R"_s << 84 << red << false;
-    QTest::addRow("blank in a number")       << QStringList{u" 10"_s, u"0"_s, u"0"_s, u"7"_s}     << u"R"_s << 84 << red << false;
-    QTest::addRow("a host name")             << QStringList{u"device"_s, u"local"_s, u"x"_s, u"y"_s} << u"R"_s << 84 << red << false;
+    QTest::addRow("answers")                 << good << u"R"_s   << 82 << green << true << u"C"_s;
+    QTest::addRow("only the echo answers")   << good << u"R"_s   << 2200 << amber << true << u"-"_s;
+    QTest::addRow("another device answers")  << good << u"R"_s   << 2200 << amber << true << u"X"_s;
+    QTest::addRow("no answer")               << good << u"-"_s   << 83 << red   << false << u"C"_s;
+    QTest::addRow("empty replies")           << good << u"E"_s   << 83 << red   << false << u"C"_s;
+    QTest::addRow("answered, then stopped")  << good << u"R-"_s  << 83 << red   << false << u"C"_s;
+    QTest::addRow("echo fails")              << good << u"!"_s   << 84 << red   << false << u"C"_s;
+    QTest::addRow("number above 255")        << QStringList{u"192"_s, u"168"_s, u"2"_s, u"256"_s} << u"R"_s << 84 << red << false << u"C"_s;
+    QTest::addRow("blank in a number")       << QStringList{u" 10"_s, u"0"_s, u"0"_s, u"7"_s}     << u"R"_s << 84 << red << false << u"C"_s;
+    QTest::addRow("a host name")             << QStringList{u"device"_s, u"local"_s, u"x"_s, u"y"_s} << u"R"_s << 84 << red << false << u"C"_s;
     // clang-format on
 }
 
@@ -288,10 +308,16 @@ void TestBootTcp::pingResult()
     QFETCH(int, textNo);
     QFETCH(QColor, colour);
     QFETCH(bool, found);
+    QFETCH(QString, hello);
     DialogFixture f;
     f.setAddress(address);
     f.echo.script = script;
+    f.link.identity.answered = hello != u"-";
+    if (hello == u"X")
+        f.link.identity.deviceCode = u"GX1234"_s;
     QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
+    // Hello follows an answered echo only.
+    QCOMPARE(f.link.identifies.load(), textNo == 82 || textNo == 2200 ? 1 : 0);
     QCOMPARE(f.d().LPing->text(), f.app.texts[textNo]);
     QCOMPARE(f.d().LPing->palette().color(QPalette::WindowText), colour);
     QCOMPARE(f.d().session().Esegui_Ping(), found);
@@ -335,11 +361,18 @@ void TestBootTcp::nextRefused_data()
 {
     QTest::addColumn<QString>("script"); // empty: no ping
     QTest::addColumn<bool>("editAfterPing");
+    QTest::addColumn<QString>("last");   // what E_IP4 holds
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focusField"); // the edit with the cursor afterwards, 0: not moved
+    const QString askPing = u"Press Ping first: the device must answer before you go on"_s;
+    const QString notFound = u"Device not found in network"_s;
     // clang-format off
-    QTest::addRow("before any ping")          << QString() << false;
-    QTest::addRow("after a failed ping")      << u"-"_s    << false;
-    QTest::addRow("after an echo error")      << u"!"_s    << false;
-    QTest::addRow("address changed after it") << u"R"_s    << true;
+    QTest::addRow("before any ping")          << QString() << false << u"9"_s   << askPing  << 0;
+    QTest::addRow("after a failed ping")      << u"-"_s    << false << u"9"_s   << notFound << 0;
+    QTest::addRow("after an echo error")      << u"!"_s    << false << u"9"_s   << notFound << 0;
+    QTest::addRow("address changed after it") << u"R"_s    << true  << u"9"_s   << askPing  << 0;
+    QTest::addRow("octet above 255, no ping") << QString() << false << u"256"_s << u"Error! Number 4 of the IP Address must be from 0 to 255"_s << 4;
+    QTest::addRow("octet above 255, pinged")  << u"R"_s    << false << u"300"_s << u"Error! Number 4 of the IP Address must be from 0 to 255"_s << 4;
     // clang-format on
 }
 
@@ -347,9 +380,12 @@ void TestBootTcp::nextRefused()
 {
     QFETCH(QString, script);
     QFETCH(bool, editAfterPing);
+    QFETCH(QString, last);
+    QFETCH(QString, message);
+    QFETCH(int, focusField);
     DialogFixture f;
     const QString stored = f.app.settings.ipAddress;
-    f.setAddress({u"10"_s, u"1"_s, u"1"_s, u"9"_s});
+    f.setAddress({u"10"_s, u"1"_s, u"1"_s, last});
     if (!script.isEmpty()) {
         f.echo.script = script;
         QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
@@ -357,11 +393,16 @@ void TestBootTcp::nextRefused()
     if (editAfterPing) {
         QTest::keyClick(f.d().E_IP4, Qt::Key_Backspace);
         QVERIFY(f.d().LPing->text().isEmpty());
+        QTest::keyClicks(f.d().E_IP4, last.right(1));
     }
     QTest::mouseClick(f.d().Btn_Next, Qt::LeftButton);
-    QCOMPARE(f.desktop.errors, QStringList{u"Device not found in network"_s});
+    QCOMPARE(f.desktop.errors, QStringList{message});
     QVERIFY(f.onAddressPage());
     QCOMPARE(f.app.settings.ipAddress, stored);
+    if (focusField > 0) {
+        QCOMPARE(f.d().focusWidget(), f.d().E_IP4);
+        QCOMPARE(f.d().E_IP4->selectedText(), last);
+    }
 }
 
 void TestBootTcp::nextStoresAddress()
@@ -399,7 +440,7 @@ void TestBootTcp::secondOpening()
     QVERIFY(d.LPing->text().isEmpty());
     QVERIFY(d.Btn_Cancel->isVisible() && d.Btn_Next->isVisible());
     QTest::mouseClick(d.Btn_Next, Qt::LeftButton);
-    QCOMPARE(f.desktop.errors, QStringList{u"Device not found in network"_s});
+    QCOMPARE(f.desktop.errors, QStringList{f.app.texts[2202]});
     f.desktop.errors.clear();
     f.toOptionsPage();
     QVERIFY(!d.CB_Firmware->isChecked());
@@ -441,8 +482,14 @@ void TestBootTcp::optionsReachJob()
     f.choose(d.CB_Read_Firm, readFirmware);
     f.choose(d.CB_Conf, configuration);
     f.choose(d.CB_Read_Conf, readConfiguration);
+    // With nothing chosen Execute waits: there is nothing to send.
+    QCOMPARE(d.Btn_Update->isEnabled(), firmware || configuration);
     QTest::mouseClick(d.Btn_Update, Qt::LeftButton);
     QVERIFY2(f.desktop.errors.isEmpty(), qPrintable(f.desktop.errors.join(u'\n')));
+    if (!firmware && !configuration) {
+        QCOMPARE(f.updaterRuns(), 0);
+        return;
+    }
     // The updater found the job beside it when it started.
     QCOMPARE(f.updaterRuns(), 1);
     const QByteArray job = readFile(f.path(u"job-seen.xml"_s));
@@ -561,8 +608,9 @@ void TestBootTcp::updateDeviceEndToEnd()
     QTest::mouseClick(f.window->Btn_CreateBin, Qt::LeftButton);
     QCOMPARE(f.desktop.modalShown, QStringList{u"TFBootTCP"_s});
     QVERIFY2(f.desktop.errors.isEmpty(), qPrintable(f.desktop.errors.join(u'\n')));
-    QCOMPARE(pingShown, u"Device Found!"_s);
-    QCOMPARE(pingColour, QColor(0, 128, 0));
+    // Any host answers the echo; no converter answers Hello at 127.0.0.1, and Next still goes on.
+    QCOMPARE(pingShown, u"A host answers, but no converter"_s);
+    QCOMPARE(pingColour, QColor(176, 96, 0));
     QVERIFY(stayedOnOptions);
     QCOMPARE(f.updaterRuns(), 1);
     QCOMPARE(jobAddress(readFile(f.path(u"job-seen.xml"_s))), u"127.0.0.1"_s);
@@ -676,7 +724,231 @@ void TestBootTcp::languageSwitch()
     QCOMPARE(d.Btn_Next->text(), u"Next"_s);
     // The prompt is set at every showing.
     d.show();
-    QCOMPARE(d.L_IP_Address->text(), u"Indirizzo IP di GX91437"_s);
+    QCOMPARE(d.L_IP_Address->text(), u"Indirizzo IP di GX9137"_s);
+}
+
+void TestBootTcp::helloVerdicts_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("device"); // the simulated device's options; none: nothing listens
+    QTest::addColumn<int>("textNo");
+    // clang-format off
+    QTest::addRow("device runs its application") << testAddress(u"17.1"_s) << QStringList{u"--memory"_s} << 82;
+    QTest::addRow("only boot loader ports")      << testAddress(u"17.2"_s) << QStringList{u"--memory"_s, u"--app-port"_s, u"10999"_s} << 82;
+    QTest::addRow("nothing listens")             << testAddress(u"17.9"_s) << QStringList{} << 2200;
+    // clang-format on
+}
+
+// The echo is scripted; Hello goes to a simulated device on loopback, or to nothing.
+void TestBootTcp::helloVerdicts()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, device);
+    QFETCH(int, textNo);
+    NetworkDeviceLink link;
+    link.hello.triesPerPort = 2;
+    DialogFixture f(true, &link);
+    std::unique_ptr<DeviceProcess> process;
+    if (!device.isEmpty()) {
+        process = std::make_unique<DeviceProcess>(address, f.path(u"mem"_s), device.mid(1));
+        QVERIFY(process->ready());
+    }
+    f.setAddress(address.split(u'.'));
+    QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
+    QCOMPARE(f.d().LPing->text(), f.app.texts[textNo]);
+    QVERIFY(f.d().session().Esegui_Ping());
+    if (process) // asking who is there stops nothing
+        QCOMPARE(process->registers().value(u"mode"_s).toString(), u"application"_s);
+    QTest::mouseClick(f.d().Btn_Next, Qt::LeftButton);
+    QVERIFY(f.onOptionsPage());
+    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty() && textNo == 2200) {
+        f.d().show();
+        f.d().grab().save(QString::fromLocal8Bit(shots) + u"/boottcp-host-only.png"_s);
+    }
+}
+
+void TestBootTcp::executeNeedsAChoice()
+{
+    DialogFixture f;
+    f.addUpdater();
+    TFBootTCP &d = f.d();
+    f.toOptionsPage();
+    QVERIFY(d.Btn_Update->isEnabled());
+    f.choose(d.CB_Firmware, false);
+    QVERIFY(d.Btn_Update->isEnabled());
+    f.choose(d.CB_Conf, false);
+    // Nothing chosen: nothing to send, and Execute waits.
+    QVERIFY(!d.Btn_Update->isEnabled());
+    QTest::mouseClick(d.Btn_Update, Qt::LeftButton);
+    QCOMPARE(f.updaterRuns(), 0);
+    f.choose(d.CB_Firmware, true);
+    QVERIFY(d.Btn_Update->isEnabled());
+    QTest::mouseClick(d.Btn_Update, Qt::LeftButton);
+    QCOMPARE(f.updaterRuns(), 1);
+}
+
+void TestBootTcp::firmwareMissing()
+{
+    DialogFixture f;
+    f.addUpdater();
+    TFBootTCP &d = f.d();
+    QVERIFY(QFile::remove(f.firmwareFile()));
+    f.toOptionsPage();
+    // The box says why it cannot be ticked; the configuration alone goes.
+    QVERIFY(!d.CB_Firmware->isChecked());
+    QVERIFY(!d.CB_Firmware->isEnabled());
+    QVERIFY(d.L_No_Firmware->isVisible());
+    QCOMPARE(d.L_No_Firmware->text(), u"(no firmware file in MASTER)"_s);
+    QVERIFY(d.rect().contains(d.L_No_Firmware->geometry()));
+    QVERIFY(!d.L_No_Firmware->geometry().intersects(d.CB_Firmware->geometry()));
+    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty())
+        d.grab().save(QString::fromLocal8Bit(shots) + u"/boottcp-no-firmware.png"_s);
+    QTest::mouseClick(d.Btn_Update, Qt::LeftButton);
+    QCOMPARE(::operations(readFile(f.path(u"job-seen.xml"_s))), u"2:1:1"_s);
+    // The file is back at the next showing: the box may be ticked again.
+    d.close();
+    QVERIFY(writeFile(f.firmwareFile(), "firmware"));
+    d.show();
+    f.toOptionsPage();
+    QVERIFY(d.CB_Firmware->isEnabled());
+    QVERIFY(!d.L_No_Firmware->isVisible());
+}
+
+namespace {
+
+QByteArray configurationImage(const AppState &app)
+{
+    ImageBuilder b;
+    b.Build_Image(app.configuration.parGenPath, app.configuration.snmpTrapPath);
+    return b.image();
+}
+
+} // namespace
+
+void TestBootTcp::compareWithDevice_data()
+{
+    QTest::addColumn<QString>("device"); // same, differs, erased, silent, broken
+    QTest::addColumn<QString>("window"); // what the window says; empty: no window
+    QTest::addColumn<QString>("error");  // the message's first line; empty: none
+    // clang-format off
+    QTest::addRow("holds this configuration") << u"same"_s    << u"The device holds this configuration."_s << QString();
+    QTest::addRow("holds another one")        << u"differs"_s << u"Differences between the open configuration and the device:"_s << QString();
+    QTest::addRow("holds no image")           << u"erased"_s  << QString() << u"The device holds no configuration image."_s;
+    QTest::addRow("does not answer")          << u"silent"_s  << QString() << u"The device does not answer, so it could not be read."_s;
+    QTest::addRow("read breaks off")          << u"broken"_s  << QString() << u"The device could not be compared:"_s;
+    // clang-format on
+}
+
+void TestBootTcp::compareWithDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, window);
+    QFETCH(QString, error);
+    DialogFixture f;
+    QByteArray image = configurationImage(f.app);
+    if (device == u"differs") {
+        // The device holds the image of the same configuration with one read object more.
+        const QByteArray table = readFile(f.app.configuration.snmpTrapPath);
+        QVERIFY(writeFile(f.app.configuration.snmpTrapPath,
+                          "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" "
+                          "Position=\"10\" Bit=\"0\" NumBits=\"16\" On_Change=\"Y\" Description=\"temp1\" "
+                          "IP_Address=\"192.168.1.5\"/></SNMP_Trap_Read></SNMP_Trap>"));
+        image = configurationImage(f.app);
+        if (table.isEmpty())
+            QVERIFY(QFile::remove(f.app.configuration.snmpTrapPath));
+        else
+            QVERIFY(writeFile(f.app.configuration.snmpTrapPath, table));
+    }
+    if (device == u"erased")
+        image.fill(char(0xFF));
+    f.link.read.image = image;
+    if (device == u"silent") {
+        f.link.read.kind = DeviceImageRead::NoAnswer;
+        f.link.read.error = u"The device at 10.0.0.7 does not answer (ports 10000, 2008, 2007)."_s;
+    } else if (device == u"broken") {
+        f.link.read.kind = DeviceImageRead::Failed;
+        f.link.read.error = u"block 3 of 19"_s;
+    }
+    QString said, shown;
+    f.desktop.modalSteps << [&](QDialog &dialog) {
+        auto &w = static_cast<TFCompareDevice &>(dialog);
+        said = w.L_Result->text();
+        shown = w.M_Differences->isVisible() ? w.M_Differences->toPlainText() : QString();
+        if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty())
+            w.grab().save(QString::fromLocal8Bit(shots) + u"/compare-"_s + device + u".png"_s);
+        QTest::mouseClick(w.Btn_Close, Qt::LeftButton);
+    };
+    f.setAddress({u"10"_s, u"0"_s, u"0"_s, u"7"_s});
+    f.toOptionsPage();
+    QVERIFY(f.d().Btn_Compare->isVisible());
+    QTest::mouseClick(f.d().Btn_Compare, Qt::LeftButton);
+    QCOMPARE(f.link.reads.load(), 1);
+    QVERIFY2(error.isEmpty() == f.desktop.errors.isEmpty(), qPrintable(f.desktop.errors.join(u'\n')));
+    QCOMPARE(f.desktop.modalShown, window.isEmpty() ? QStringList() : QStringList{u"TFCompareDevice"_s});
+    QCOMPARE(said, window);
+    QCOMPARE(shown.isEmpty(), device != u"differs");
+    if (device == u"differs")
+        QVERIFY2(shown.contains(u"on the device"_s), qPrintable(shown));
+    QCOMPARE(f.desktop.errors.size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty())
+        QVERIFY2(f.desktop.errors.first().startsWith(error + u'\n'), qPrintable(f.desktop.errors.first()));
+    QVERIFY(f.onOptionsPage());
+    QVERIFY(f.d().Btn_Compare->isEnabled());
+}
+
+void TestBootTcp::busyWhileComparing()
+{
+    DialogFixture f;
+    TFBootTCP &d = f.d();
+    f.link.read.image = configurationImage(f.app);
+    f.link.delayMs = 400;
+    f.toOptionsPage();
+    bool checked = false;
+    QTimer::singleShot(100, &d, [&] {
+        checked = true;
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(!d.Btn_Compare->isEnabled());
+        QVERIFY(!d.Btn_Update->isEnabled());
+        QTest::mouseClick(d.Btn_Compare, Qt::LeftButton);
+        d.Btn_CompareClick();
+        d.Btn_UpdateClick();
+        d.close();
+    });
+    QTest::mouseClick(d.Btn_Compare, Qt::LeftButton);
+    QVERIFY(checked);
+    QCOMPARE(f.link.reads.load(), 1);
+    QCOMPARE(f.link.deepest.load(), 1);
+    QCOMPARE(f.updaterRuns(), 0);
+    QVERIFY(d.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(f.desktop.modalShown, QStringList{u"TFCompareDevice"_s});
+}
+
+// The whole road on loopback: the simulated device holds the configuration's image in its bank.
+void TestBootTcp::compareWithRealDevice()
+{
+    NetworkDeviceLink link;
+    link.hello.triesPerPort = 2;
+    DialogFixture f(true, &link);
+    const QString address = testAddress(u"17.3"_s);
+    QByteArray bank(0x80000, char(0xFF));
+    bank.replace(0x68000, 26624, configurationImage(f.app));
+    QVERIFY(QDir().mkpath(f.path(u"mem"_s)));
+    QVERIFY(writeFile(f.path(u"mem/bank2.bin"_s), bank));
+    DeviceProcess device(address, f.path(u"mem"_s));
+    QVERIFY(device.ready());
+    QString said;
+    f.desktop.modalSteps << [&](QDialog &dialog) { said = static_cast<TFCompareDevice &>(dialog).L_Result->text(); };
+    f.setAddress(address.split(u'.'));
+    QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
+    QCOMPARE(f.d().LPing->text(), u"Device Found!"_s);
+    QTest::mouseClick(f.d().Btn_Next, Qt::LeftButton);
+    QTest::mouseClick(f.d().Btn_Compare, Qt::LeftButton);
+    QVERIFY2(f.desktop.errors.isEmpty(), qPrintable(f.desktop.errors.join(u'\n')));
+    QCOMPARE(said, u"The device holds this configuration."_s);
+    // The read stopped the application for its transfer; it runs again.
+    QCOMPARE(device.registers().value(u"mode"_s).toString(), u"application"_s);
 }
 
 QTEST_MAIN(TestBootTcp)

@@ -1,4 +1,4 @@
-#include "CommandClient.h"
+#include "core/update/CommandClient.h"
 
 #include "core/update/DeviceProtocol.h"
 

@@ -1,0 +1,40 @@
+#include "RunRecord.h"
+
+#include "core/common/Paths.h"
+#include "core/shell/AppSettings.h"
+#include "core/text/TextTable.h"
+#include "core/update/UpdateLog.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace tessaro {
+
+RunRecord::RunRecord(const QString &jobPath, const JobRead &load) : m_logPath(UpdateLog::path(jobPath))
+{
+    if (load.ok()) {
+        m_title = load.job.title;
+        m_device = load.job.deviceAddress;
+    }
+    m_lines << QStringLiteral("Job: %1").arg(QFileInfo(jobPath).absoluteFilePath());
+}
+
+QString RunRecord::finish(int exitCode, const QString &result)
+{
+    const WriteResult w = UpdateLog::append(
+        m_logPath, UpdateLog::record(QDateTime::currentDateTime(), m_title, m_device, m_lines, exitCode, result));
+    return w.error;
+}
+
+TextTable updaterTexts(const QString &jobPath)
+{
+    TextTable texts;
+    texts.Load_Default_Lang();
+    const QString dir = QFileInfo(jobPath).absolutePath();
+    const QString settings = joinPath(dir, QStringLiteral("Tessaro.xml"));
+    if (QFileInfo(settings).isFile())
+        texts.Load_Lang(loadSettingsFile(settings).language, joinPath(dir, QStringLiteral("LANGUAGE")));
+    return texts;
+}
+
+} // namespace tessaro
