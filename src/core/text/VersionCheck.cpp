@@ -73,6 +73,12 @@ QUrl VersionChecker::requestUrl(const QString &modelCode) const
 void VersionChecker::fetchAnswerAsync(const QString &modelCode, QObject *context,
                                       std::function<void(const QString &)> done) const
 {
+    fetchAsync(modelCode, context, [done = std::move(done)](const QString &answer, const QString &) { done(answer); });
+}
+
+void VersionChecker::fetchAsync(const QString &modelCode, QObject *context,
+                                std::function<void(const QString &, const QString &)> done) const
+{
     Q_ASSERT(context);
     // One manager per request, gone with its reply; it belongs to the application so that a request
     // still under way when the program ends is cleaned up with it.
@@ -102,14 +108,27 @@ void VersionChecker::fetchAnswerAsync(const QString &modelCode, QObject *context
     // The asker going away ends the request; its answer is then dropped.
     QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
     const QPointer<QObject> asker(context);
+    const int seconds = (m_timeoutMs + 999) / 1000;
     QObject::connect(reply, &QNetworkReply::finished, manager, [=] {
-        QString answer;
-        if (!*tooLarge && reply->error() == QNetworkReply::NoError)
+        QString answer, error;
+        if (*tooLarge)
+            error = QStringLiteral("the answer is larger than %1 bytes").arg(cap);
+        else if (reply->error() == QNetworkReply::OperationCanceledError)
+            error = QStringLiteral("no answer within %1 s").arg(seconds);
+        else if (const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                 status.isValid() && reply->error() != QNetworkReply::NoError)
+            error = QStringLiteral("the server answered with status %1 %2")
+                        .arg(status.toInt())
+                        .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                        .trimmed();
+        else if (reply->error() != QNetworkReply::NoError)
+            error = reply->errorString();
+        else
             answer = QString::fromUtf8(reply->read(cap));
         reply->deleteLater();
         manager->deleteLater();
         if (asker)
-            done(answer);
+            done(answer, error);
     });
 }
 
@@ -118,6 +137,15 @@ void VersionChecker::checkAsync(QObject *context, std::function<void(bool)> done
     fetchAnswerAsync(ModelIdentity::modelCode(), context, [done = std::move(done)](const QString &answer) {
         done(isNewerVersion(answer, ModelIdentity::softwareVersion()));
     });
+}
+
+void VersionChecker::checkWithReasonAsync(QObject *context,
+                                          std::function<void(const VersionCheckResult &)> done) const
+{
+    fetchAsync(ModelIdentity::modelCode(), context,
+               [done = std::move(done)](const QString &answer, const QString &error) {
+                   done({isNewerVersion(answer, ModelIdentity::softwareVersion()), error});
+               });
 }
 
 QString VersionChecker::fetchAnswer(const QString &modelCode) const

@@ -32,6 +32,14 @@ struct UpdateBoxes
 };
 UpdateBoxes Update_CheckBox(bool internetTicked, bool updateTicked);
 
+// What a check asked by the user found: a newer version or not, or why the server gave no answer
+// (no network, refused, an error status, no answer in time); the timed check keeps only `newer`.
+struct VersionCheckResult
+{
+    bool newer = false;
+    QString error; // empty when the server answered
+};
+
 // Asks the maker's update server for the current version of this model's configurator.
 class VersionChecker
 {
@@ -49,12 +57,18 @@ public:
                           std::function<void(const QString &answer)> done) const;
     // The same check answering whether a newer version exists; every failure counts as none.
     void checkAsync(QObject *context, std::function<void(bool newer)> done) const;
+    // The same check, saying why the server could not be reached when it could not.
+    void checkWithReasonAsync(QObject *context, std::function<void(const VersionCheckResult &)> done) const;
 
     // Waiting forms of the two above (they run an event loop that leaves out user input).
     QString fetchAnswer(const QString &modelCode) const;
     bool Check_Version() const;
 
 private:
+    // The answer's body, or an empty body and why there is none.
+    void fetchAsync(const QString &modelCode, QObject *context,
+                    std::function<void(const QString &answer, const QString &error)> done) const;
+
     QUrl m_server;
     int m_timeoutMs;
     qint64 m_maxAnswerBytes;

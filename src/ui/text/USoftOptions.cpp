@@ -262,10 +262,11 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     Update_CheckBox();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The windows keep answering while the server is asked; the answer comes back here.
-    m_checker.checkAsync(this, [this](bool newer) {
+    m_checker.checkWithReasonAsync(this, [this](const VersionCheckResult &result) {
         m_checking = false;
         QApplication::restoreOverrideCursor();
-        m_newerVersion = newer;
+        m_newerVersion = result.newer;
+        m_checkError = result.error;
         showCheckResult();
         LL_Check_Update->show();
         Update_CheckBox();
@@ -278,9 +279,20 @@ void TFSoftOptions::showCheckResult()
     if (m_newerVersion) {
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(downloadLink(t[65]));
+        LL_Check_Update->setWordWrap(false);
+    } else if (!m_checkError.isEmpty()) {
+        // Asked by the user, a check that got no answer says so, rather than "No Update Available".
+        LL_Check_Update->setTextFormat(Qt::PlainText);
+        LL_Check_Update->setText(t[2217].arg(m_checkError));
+        // The reason may be long: it wraps inside the page.
+        LL_Check_Update->setWordWrap(true);
+        const int width = TS_Con_Options->width() - LL_Check_Update->x() - 12;
+        LL_Check_Update->resize(width, LL_Check_Update->heightForWidth(width));
+        return;
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
         LL_Check_Update->setText(t[66]);
+        LL_Check_Update->setWordWrap(false);
     }
     LL_Check_Update->adjustSize();
 }

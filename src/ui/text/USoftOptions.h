@@ -69,6 +69,7 @@ private:
     std::function<void()> m_changeLanguage;
     bool m_checking = false;
     bool m_newerVersion = false; // the last manual check's result
+    QString m_checkError;        // why its server gave no answer, when it gave none
 };
 
 } // namespace tessaro

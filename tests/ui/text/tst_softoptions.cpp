@@ -521,11 +521,13 @@ void TestSoftOptions::manualCheck_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("shown"); // the result line when no newer version is offered
+    const QString none = u"No Update Available"_s;
     // clang-format off
-    QTest::addRow("newer version")   << QByteArray("VER. 1.001") << true  << true;
-    QTest::addRow("same version")    << QByteArray("VER. 1.000") << true  << false;
-    QTest::addRow("server unknown")  << QByteArray("ver. 0.000") << true  << false;
-    QTest::addRow("nothing listens") << QByteArray()             << false << false;
+    QTest::addRow("newer version")   << QByteArray("VER. 1.001") << true  << true  << QString();
+    QTest::addRow("same version")    << QByteArray("VER. 1.000") << true  << false << none;
+    QTest::addRow("server unknown")  << QByteArray("ver. 0.000") << true  << false << none;
+    QTest::addRow("nothing listens") << QByteArray()             << false << false << u"The update server could not be reached: Connection refused"_s;
     // clang-format on
 }
 
@@ -534,6 +536,7 @@ void TestSoftOptions::manualCheck()
     QFETCH(QByteArray, answer);
     QFETCH(bool, reachable);
     QFETCH(bool, newer);
+    QFETCH(QString, shown);
     Fixture f([](const QDir &d) { writeSettings(d, internetFlags(true, true)); });
     f.server.body = answer;
     f.server.hold = true;
@@ -561,7 +564,10 @@ void TestSoftOptions::manualCheck()
             QTest::mouseClick(o.LL_Check_Update, Qt::LeftButton, {},
                               QPoint(4, o.LL_Check_Update->height() / 2));
         } else {
-            QCOMPARE(o.LL_Check_Update->text(), u"No Update Available"_s);
+            QCOMPARE(o.LL_Check_Update->text(), shown);
+            QVERIFY(o.TS_Con_Options->rect().contains(o.LL_Check_Update->geometry()));
+            if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty() && !reachable)
+                o.grab().save(QString::fromLocal8Bit(shots) + u"/options-unreachable.png"_s);
         }
     });
     const QList<QUrl> opened{QUrl(u"https://www.velmora.example/Home/download/download.asp#GX9137"_s)};
