@@ -1,6 +1,7 @@
 #include "core/text/VersionCheck.h"
 
 #include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include "common/LocalHttpServer.h"
@@ -28,6 +29,28 @@ private slots:
 };
 
 using LocalServer = tessaro::test::LocalHttpServer;
+
+namespace {
+
+VersionCheckResult checkWithReason(const VersionChecker &checker)
+{
+    QObject context;
+    VersionCheckResult result;
+    bool done = false;
+    checker.checkWithReasonAsync(&context, [&](const VersionCheckResult &r) {
+        result = r;
+        done = true;
+    });
+    // The checker's own time-outs end every request; this wait only bounds a broken one.
+    QDeadlineTimer deadline(15000);
+    while (!done && !deadline.hasExpired())
+        QTest::qWait(10);
+    if (!done)
+        result.error = QStringLiteral("(the check never ended)");
+    return result;
+}
+
+} // namespace
 
 void TestVersionCheck::convVersion_data()
 {
@@ -57,18 +80,19 @@ void TestVersionCheck::answers_data()
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("reason"); // why a check asked by the user got no answer; empty: it got one
     // clang-format off
-    QTest::addRow("newer")                 << QByteArray("200 OK") << QByteArray("VER. 1.001") << true;
-    QTest::addRow("same")                  << QByteArray("200 OK") << QByteArray("VER. 1.000") << false;
-    QTest::addRow("unknown, lower case")   << QByteArray("200 OK") << QByteArray("ver. 0.000\r\n") << false;
-    QTest::addRow("no prefix")             << QByteArray("200 OK") << QByteArray("2.000") << true;
-    QTest::addRow("words after")           << QByteArray("200 OK") << QByteArray("VER. 2.000 released today") << true;
-    QTest::addRow("too short")             << QByteArray("200 OK") << QByteArray("VER. 1.5") << false;
-    QTest::addRow("comma")                 << QByteArray("200 OK") << QByteArray("VER. 1,100") << true;
-    QTest::addRow("html error page")       << QByteArray("200 OK") << QByteArray("<html><body>Oops</body></html>") << false;
-    QTest::addRow("error status")          << QByteArray("500 Internal Server Error") << QByteArray("VER. 9.000") << false;
-    QTest::addRow("empty")                 << QByteArray("200 OK") << QByteArray() << false;
-    QTest::addRow("answer over the cap")   << QByteArray("200 OK") << QByteArray("VER. 9.000 ") + QByteArray(100000, 'x') << false;
+    QTest::addRow("newer")                 << QByteArray("200 OK") << QByteArray("VER. 1.001") << true << QString();
+    QTest::addRow("same")                  << QByteArray("200 OK") << QByteArray("VER. 1.000") << false << QString();
+    QTest::addRow("unknown, lower case")   << QByteArray("200 OK") << QByteArray("ver. 0.000\r\n") << false << QString();
+    QTest::addRow("no prefix")             << QByteArray("200 OK") << QByteArray("2.000") << true << QString();
+    QTest::addRow("words after")           << QByteArray("200 OK") << QByteArray("VER. 2.000 released today") << true << QString();
+    QTest::addRow("too short")             << QByteArray("200 OK") << QByteArray("VER. 1.5") << false << QString();
+    QTest::addRow("comma")                 << QByteArray("200 OK") << QByteArray("VER. 1,100") << true << QString();
+    QTest::addRow("html error page")       << QByteArray("200 OK") << QByteArray("<html><body>Oops</body></html>") << false << QString();
+    QTest::addRow("error status")          << QByteArray("500 Internal Server Error") << QByteArray("VER. 9.000") << false << u"the server answered with status 500 Internal Server Error"_s;
+    QTest::addRow("empty")                 << QByteArray("200 OK") << QByteArray() << false << QString();
+    QTest::addRow("answer over the cap")   << QByteArray("200 OK") << QByteArray("VER. 9.000 ") + QByteArray(100000, 'x') << false << u"the answer is larger than 4096 bytes"_s;
     // clang-format on
 }
 
@@ -77,10 +101,14 @@ void TestVersionCheck::answers()
     QFETCH(QByteArray, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, newer);
+    QFETCH(QString, reason);
     LocalServer server;
     server.status = status;
     server.body = body;
     QCOMPARE(VersionChecker(server.url(), 5000).Check_Version(), newer);
+    const VersionCheckResult r = checkWithReason(VersionChecker(server.url(), 5000));
+    QCOMPARE(r.newer, newer);
+    QCOMPARE(r.error, reason);
 }
 
 void TestVersionCheck::requestSent()
@@ -103,6 +131,7 @@ void TestVersionCheck::serverThatNeverAnswers()
     t.start();
     QCOMPARE(VersionChecker(server.url(), 300).Check_Version(), false);
     QVERIFY(t.elapsed() < 5000);
+    QCOMPARE(checkWithReason(VersionChecker(server.url(), 300)).error, u"no answer within 1 s"_s);
 }
 
 void TestVersionCheck::nothingListening()
@@ -113,6 +142,8 @@ void TestVersionCheck::nothingListening()
         port = probe.serverPort();
     }
     QCOMPARE(VersionChecker(QUrl(u"http://127.0.0.1:%1"_s.arg(port)), 2000).Check_Version(), false);
+    QCOMPARE(checkWithReason(VersionChecker(QUrl(u"http://127.0.0.1:%1"_s.arg(port)), 2000)).error,
+             u"Connection refused"_s);
 }
 
 void TestVersionCheck::asyncAnswersLater_data()
