@@ -132,6 +132,9 @@ void TestUpdateWindow::closingStopsTheJob()
     w.start();
     auto *rows = w.findChild<QTreeWidget *>(u"TV_Operations"_s);
     QTRY_COMPARE_WITH_TIMEOUT(state(rows, 0), u"sending"_s, 10000);
+    QCOMPARE(w.findChild<QPushButton *>(u"Btn_Close"_s)->text(), u"Stop"_s);
+    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(shots) + u"/updater-window-running.png"_s);
     // The user is asked first, and told that the device stays in its boot loader; No goes on.
     desktop.answers = {false, true};
     w.close();

@@ -759,12 +759,11 @@ void TestBootTcp::helloVerdicts()
     QVERIFY(f.d().session().Esegui_Ping());
     if (process) // asking who is there stops nothing
         QCOMPARE(process->registers().value(u"mode"_s).toString(), u"application"_s);
+    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty() && textNo == 2200)
+        f.d().grab().save(QString::fromLocal8Bit(shots) + u"/boottcp-host-only.png"_s);
+    QVERIFY(f.d().rect().contains(f.d().LPing->geometry()));
     QTest::mouseClick(f.d().Btn_Next, Qt::LeftButton);
     QVERIFY(f.onOptionsPage());
-    if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty() && textNo == 2200) {
-        f.d().show();
-        f.d().grab().save(QString::fromLocal8Bit(shots) + u"/boottcp-host-only.png"_s);
-    }
 }
 
 void TestBootTcp::executeNeedsAChoice()
