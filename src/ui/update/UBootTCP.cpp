@@ -1,11 +1,11 @@
 #include "ui/update/UBootTCP.h"
 
 #include "core/common/DottedAddress.h"
-#include "core/shell/AppState.h"
-#include "core/update/IcmpEcho.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/ImageDecoder.h"
+#include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/update/IcmpEcho.h"
 #include "core/update/UpdaterLaunch.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
