@@ -8,9 +8,13 @@
 # stopped so that nothing listens on other networks).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libcsv-dev libgl-dev fonts-dejavu-core qt6-translations-l10n)
+packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libcsv-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
+          libzip-dev pkg-config)
 if [ "${1:-}" = "--test" ]; then
     packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa tftpd-hpa)
+    # The package and its checks: CPack's dpkg tools, the desktop entry, AppStream and Debian policy
+    # validators, and the SVG renderer that draws the icon's PNG sizes.
+    packages+=(dpkg-dev file desktop-file-utils appstream lintian librsvg2-bin)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 missing=()

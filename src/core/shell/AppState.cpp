@@ -6,6 +6,8 @@ namespace tessaro {
 
 AppState::AppState(const QString &exeDir) : workspace(exeDir) {}
 
+AppState::AppState(const QString &exeDir, const QString &workspaceDir) : workspace(exeDir, workspaceDir) {}
+
 void AppState::startUp()
 {
     workspace.createFolders();
@@ -27,6 +29,16 @@ void AppState::openConfiguration(const QString &name)
 {
     configuration.activate(workspace.projectsDir(), name);
     settings.projectName = name;
+}
+
+void AppState::configurationRenamed(const QString &oldName, const QString &newName)
+{
+    if (configuration.isActive() && configuration.name == oldName)
+        configuration.activate(workspace.projectsDir(), newName);
+    else if (configuration.name == oldName)
+        configuration.name = newName;
+    if (settings.projectName == oldName)
+        settings.projectName = newName;
 }
 
 void AppState::closeConfiguration()

@@ -27,6 +27,8 @@ class AppState
 {
 public:
     explicit AppState(const QString &exeDir);
+    // A workspace elsewhere than beside the executable (the user's data folder).
+    AppState(const QString &exeDir, const QString &workspaceDir);
 
     // Start-up: workspace folders, settings (or defaults), texts in the remembered language,
     // the remembered configuration when its folder still exists, and the configuration file paths.
@@ -38,6 +40,9 @@ public:
     // Opening or creating a configuration records it as the last one.
     void openConfiguration(const QString &name);
     void closeConfiguration();
+    // After the configuration `oldName` was renamed: when it is the open (or recorded) one, it is now
+    // `newName`, in the settings too.
+    void configurationRenamed(const QString &oldName, const QString &newName);
 
     // Makes `language` the setting and loads its texts; a language without a file becomes "English".
     // Answers the language now set.

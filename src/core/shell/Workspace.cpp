@@ -4,10 +4,23 @@
 
 namespace tessaro {
 
-Workspace::Workspace(QString exeDir) : m_exeDir(QDir::toNativeSeparators(std::move(exeDir)))
+namespace {
+
+QString folderPath(QString dir)
 {
-    while (m_exeDir.size() > 1 && m_exeDir.endsWith(QDir::separator()))
-        m_exeDir.chop(1);
+    dir = QDir::toNativeSeparators(std::move(dir));
+    while (dir.size() > 1 && dir.endsWith(QDir::separator()))
+        dir.chop(1);
+    return dir;
+}
+
+} // namespace
+
+Workspace::Workspace(QString exeDir) : m_exeDir(folderPath(std::move(exeDir))), m_root(m_exeDir) {}
+
+Workspace::Workspace(QString exeDir, QString root)
+    : m_exeDir(folderPath(std::move(exeDir))), m_root(folderPath(std::move(root)))
+{
 }
 
 void Workspace::createFolders() const

@@ -124,10 +124,24 @@ QString ExecuteOutcome::message(const TextTable &texts) const
 ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, PingClock &clock,
                               int timeoutMs)
 {
+    return Execute_Update(exeDir, exeDir, input, clock, timeoutMs);
+}
+
+QStringList updaterArguments(const QString &exeDir, const QString &jobDir)
+{
+    if (QDir::cleanPath(exeDir) == QDir::cleanPath(jobDir))
+        return {};
+    return {QStringLiteral("--job"), updaterJobPath(jobDir)};
+}
+
+ExecuteOutcome Execute_Update(const QString &exeDir, const QString &jobDir, const UpdaterJobInput &input,
+                              PingClock &clock, int timeoutMs)
+{
     ExecuteOutcome outcome;
-    outcome.job = writeUpdaterJob(exeDir, input);
+    outcome.job = writeUpdaterJob(jobDir, input);
     if (outcome.job.ok())
-        outcome.launch = Start_Program(updaterProgramPath(exeDir), {}, timeoutMs, clock);
+        outcome.launch =
+            Start_Program(updaterProgramPath(exeDir), updaterArguments(exeDir, jobDir), timeoutMs, clock);
     return outcome;
 }
 

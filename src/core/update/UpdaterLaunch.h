@@ -65,4 +65,11 @@ ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &inpu
                               int timeoutMs = UpdaterWaitMs);
 ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input);
 
+// When the executable's folder cannot be written the workspace lies elsewhere: the job is written
+// in `jobDir` and the updater started with --job naming it. With `jobDir` the executable's folder,
+// the updater is started without arguments and reads the job beside itself.
+QStringList updaterArguments(const QString &exeDir, const QString &jobDir);
+ExecuteOutcome Execute_Update(const QString &exeDir, const QString &jobDir, const UpdaterJobInput &input,
+                              PingClock &clock, int timeoutMs = UpdaterWaitMs);
+
 } // namespace tessaro

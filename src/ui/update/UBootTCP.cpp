@@ -359,7 +359,8 @@ void TFBootTCP::Btn_UpdateClick()
         // The windows stay painted but take no input until the updater ends or the wait gives up.
         BusyCursor busy;
         PaintingClock clock;
-        outcome = Execute_Update(m_app.workspace.exeDir(), jobInput(), clock, updaterTimeoutMs);
+        outcome = Execute_Update(m_app.workspace.exeDir(), m_app.workspace.root(), jobInput(), clock,
+                                 updaterTimeoutMs);
         // Input held back during the wait arrives now, while nothing can be pressed, and is dropped.
         QCoreApplication::processEvents();
     }
