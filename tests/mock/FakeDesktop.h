@@ -3,8 +3,10 @@
 #include "ui/platform/Desktop.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace tessaro {
 
@@ -21,6 +23,11 @@ public:
     QStringList openPaths;                            // next answers to openFileName; cancel when empty
     QList<std::function<void(QDialog &)>> modalSteps; // what the user does in each next modal dialog
     QStringList modalShown;                           // object names of the dialogs shown
+    QStringList openPaths;                            // next answers to openFileName; cancel when empty
+    QList<std::optional<QString>> textAnswers;        // next answers to askText; cancel when empty
+    QStringList textPrompts;                          // "label|offered text" of every askText
+    bool trashAvailable = true;
+    QStringList trashed;                              // paths moved to the trash (and removed)
 
     void showError(QWidget *, const QString &text) override { errors << text; }
     bool askYesNo(QWidget *, const QString &text) override
@@ -37,6 +44,21 @@ public:
         return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
     }
     void openUrl(const QUrl &url) override { urls << url; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
+    }
+    std::optional<QString> askText(QWidget *, const QString &, const QString &label, const QString &text) override
+    {
+        textPrompts << label + u'|' + text;
+        return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
+    }
+    bool available() const override { return trashAvailable; }
+    bool moveToTrash(const QString &path, QString *) override
+    {
+        trashed << path;
+        return QDir(path).removeRecursively();
+    }
     int runModal(QDialog &dialog) override
     {
         modalShown << dialog.objectName();

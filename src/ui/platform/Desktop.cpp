@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace tessaro {
@@ -41,6 +43,20 @@ void QtDesktop::openUrl(const QUrl &url)
 int QtDesktop::runModal(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+QString QtDesktop::openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+std::optional<QString> QtDesktop::askText(QWidget *parent, const QString &title, const QString &label,
+                                          const QString &text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    return ok ? std::optional<QString>(answer) : std::nullopt;
 }
 
 } // namespace tessaro

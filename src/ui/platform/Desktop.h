@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/shell/ConfigFiles.h"
+
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -9,8 +12,8 @@ class QWidget;
 namespace tessaro {
 
 // Everything a window does that leaves the process or waits for the user: message boxes, the
-// save-file dialog, the web browser and modal dialogs. Tests put a scripted double in its place.
-class Desktop
+// file dialogs, the web browser, modal dialogs and the trash. Tests put a scripted double in its place.
+class Desktop : public Trash
 {
 public:
     virtual ~Desktop() = default;
@@ -28,6 +31,12 @@ public:
     virtual void openUrl(const QUrl &url) = 0;
     // Shows a dialog modally and answers its result (QDialog::Accepted or Rejected).
     virtual int runModal(QDialog &dialog) = 0;
+    // Open-file dialog; an empty text when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    // A one-line text asked for, `text` offered; nothing when cancelled.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                           const QString &text) = 0;
 };
 
 // The real desktop: QMessageBox, QFileDialog, QDesktopServices, QDialog::exec.
@@ -42,6 +51,15 @@ public:
                          const QString &filter) override;
     void openUrl(const QUrl &url) override;
     int runModal(QDialog &dialog) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &text) override;
+    bool available() const override { return m_trash.available(); }
+    bool moveToTrash(const QString &path, QString *error) override { return m_trash.moveToTrash(path, error); }
+
+private:
+    SystemTrash m_trash;
 };
 
 } // namespace tessaro
