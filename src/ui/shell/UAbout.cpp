@@ -1,6 +1,8 @@
 #include "ui/shell/UAbout.h"
 
+#include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/shell/ShellTexts.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 
@@ -8,9 +10,17 @@
 
 namespace tessaro {
 
-TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : FamilyDialog("TFAbout", parent), m_desktop(desktop)
+namespace {
+
+// The workspace takes two more lines below the document code.
+constexpr int WorkspaceRows = 36;
+
+} // namespace
+
+TFAbout::TFAbout(const AppState &app, Desktop &desktop, QWidget *parent)
+    : FamilyDialog("TFAbout", parent), m_app(app), m_desktop(desktop)
 {
-    setClientSize(406, 148);
+    setClientSize(406, 148 + WorkspaceRows);
     setWindowTitle(QStringLiteral("About..."));
 
     Image2 = new ClickLabel(this);
@@ -31,13 +41,16 @@ TFAbout::TFAbout(Desktop &desktop, QWidget *parent) : FamilyDialog("TFAbout", pa
     Label8 = addLabel(this, "Label8", 128, 93);
     Label8->setText(QStringLiteral("Document Code :"));
     Label12 = addLabel(this, "Label12", 240, 93);
+    Label13 = addLabel(this, "Label13", 128, 115);
+    Label14 = addLabel(this, "Label14", 128, 131);
+    Label14->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     LbButton1 = addButton(this, "LbButton1", 32, 115, 81, 22);
     LbButton1->setText(QStringLiteral("OK"));
 
     Label4 = addMakerLink(this, "Label4", LinkLook::BlueUnderlined);
     // Right-aligned with the logo's margin so that the address fits inside the window.
-    Label4->move(qMin(297, 406 - 8 - Label4->width()), 131 - 4);
+    Label4->move(qMin(297, 406 - 8 - Label4->width()), 131 - 4 + WorkspaceRows);
 
     for (QLabel *l : {Label1, Label3, Label6, Label8})
         l->adjustSize();
@@ -54,7 +67,12 @@ void TFAbout::FormShow()
     Label9->setText(ModelIdentity::modelCode());
     Label10->setText(ModelIdentity::softwareVersion());
     Label12->setText(ModelIdentity::manualCode());
-    for (QLabel *l : {Label2, Label9, Label10, Label12})
+    Label13->setText(m_app.texts[ShellText::WorkspaceLabel]);
+    // A long folder is shortened in the middle; the whole of it is in the tooltip.
+    const QString folder = m_app.workspace.root();
+    Label14->setText(Label14->fontMetrics().elidedText(folder, Qt::ElideMiddle, 406 - 128 - 8));
+    Label14->setToolTip(folder);
+    for (QLabel *l : {Label2, Label9, Label10, Label12, Label13, Label14})
         l->adjustSize();
 }
 

@@ -34,7 +34,7 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
     : QWidget(parent), m_app(app), m_desktop(desktop),
       m_newProject([this] { return new TFNew_Project(m_app, m_desktop, this); }),
       m_openConf([this] { return new TFOpenConf(m_app, m_desktop, this); }),
-      m_about([this] { return new TFAbout(m_desktop, this); }),
+      m_about([this] { return new TFAbout(m_app, m_desktop, this); }),
       m_bootTcp([this] { return new TFBootTCP(m_app, m_desktop, this); }),
       m_parGen([this] { return new TFParGen(m_app, m_desktop, this); }), m_softOptions([this] {
           return new TFSoftOptions(

@@ -400,9 +400,12 @@ void TestMainWindow::qtTextsFollowTheLanguage()
 void TestMainWindow::aboutAndProductPage()
 {
     Fixture f;
-    f.desktop.modalSteps << [](QDialog &d) {
+    f.desktop.modalSteps << [&f](QDialog &d) {
         auto &about = static_cast<TFAbout &>(d);
-        QCOMPARE(about.size(), QSize(406, 148));
+        QCOMPARE(about.size(), QSize(406, 184)); // two lines more for the workspace
+        QCOMPARE(about.Label13->text(), f.app.texts[2157]);
+        QCOMPARE(about.Label14->toolTip(), QDir::toNativeSeparators(f.dir.path()));
+        QVERIFY(about.rect().contains(about.Label14->geometry()));
         QCOMPARE(about.Label2->text(), QStringLiteral("Modbus Slave / SNMP Agent - Converter"));
         QCOMPARE(about.Label9->text(), QStringLiteral("CX9137"));
         QCOMPARE(about.Label10->text(), QStringLiteral("1.000"));
