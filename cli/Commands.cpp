@@ -1,5 +1,8 @@
 #include "cli/Commands.h"
 
+#include "cli/ConfigCommands.h"
+#include "core/shell/ModelIdentity.h"
+
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
 #include "core/common/Paths.h"
@@ -37,9 +40,9 @@ void err(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
-int usage()
+QString usageText()
 {
-    err(QStringLiteral("usage: tessaro-cli texts [--language FILE]\n"
+    return QStringLiteral("usage: tessaro-cli texts [--language FILE]\n"
                        "       tessaro-cli image CONFIG_DIR [-o FILE]\n"
                        "       tessaro-cli mib CONFIG_DIR -o FILE\n"
                        "       tessaro-cli check CONFIG_DIR\n"
@@ -49,7 +52,14 @@ int usage()
                        "       tessaro-cli device read ADDRESS -o FILE\n"
                        "       tessaro-cli csv export CONFIG_DIR (--read|--write) -o FILE\n"
                        "       tessaro-cli csv import CONFIG_DIR (--read|--write) FILE\n"
-                       "       tessaro-cli map CONFIG_DIR -o FILE.svg"));
+                       "       tessaro-cli map CONFIG_DIR -o FILE.svg\n"
+                       "       tessaro-cli config list|export|import|duplicate|rename|delete ... (config --help)\n"
+                       "       tessaro-cli --version | --help");
+}
+
+int usage()
+{
+    err(usageText());
     return 2;
 }
 
@@ -454,6 +464,16 @@ int run(const QStringList &args)
         return map(args.mid(1));
     if (command == u"device")
         return device(args.mid(1));
+    if (command == u"config")
+        return config(args.mid(1));
+    if (command == u"--version" || command == u"-v") {
+        out("tessaro-cli " + ModelIdentity::softwareVersion().toUtf8() + "\n");
+        return 0;
+    }
+    if (command == u"--help" || command == u"-h") {
+        out((usageText() + u'\n').toUtf8());
+        return 0;
+    }
     return usage();
 }
 

@@ -33,10 +33,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaro-device"));
+    QCoreApplication::setApplicationVersion(ModelIdentity::softwareVersion());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays the CX9137 converter's boot loader on a loopback address (see docs/device-protocol.md)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const auto opt = [&](const char *name, const char *help, const char *value = nullptr,
                          const char *fallback = nullptr) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromLatin1(help));

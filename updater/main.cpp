@@ -2,6 +2,7 @@
 // in a window or, with --no-window, on standard output.
 #include "ConsoleRun.h"
 #include "UpdateWindow.h"
+#include "core/shell/ModelIdentity.h"
 #include "core/update/UpdaterJob.h"
 
 #include <QApplication>
@@ -13,20 +14,25 @@ using namespace tessaro;
 int main(int argc, char *argv[])
 {
     bool noWindow = false;
-    for (int i = 1; i < argc; ++i)
-        noWindow = noWindow || qstrcmp(argv[i], "--no-window") == 0;
+    // --help and --version answer on standard output, without a window system.
+    for (int i = 1; i < argc; ++i) {
+        for (const char *console : {"--no-window", "--help", "-h", "--version", "-v"})
+            noWindow = noWindow || qstrcmp(argv[i], console) == 0;
+    }
     std::unique_ptr<QCoreApplication> app;
     if (noWindow)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ethernet_Update"));
+    QCoreApplication::setApplicationVersion(ModelIdentity::softwareVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Sends the firmware and configuration images that the job names to the device. "
                        "Without arguments the job is Ethernet_Update.xml beside this program."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption jobOption(QStringLiteral("job"), QStringLiteral("Job file to carry out."),
                                        QStringLiteral("file"));
     const QCommandLineOption noWindowOption(
