@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything with warnings as errors and the address and
-# undefined-behaviour sanitizers, and runs every test, then a short fuzzing run of each reader.
+# undefined-behaviour sanitizers, and runs every test, then checks the Debian package and makes a short
+# fuzzing run of each reader.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh" --test
@@ -8,4 +9,6 @@ build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_WERROR=ON -DTESSARO_SANITIZE=ON >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j2
+# The Debian package from a Release build without sanitizers: validated, unpacked and run.
+bash "$here/scripts/package.sh" --check
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}" bash "$here/scripts/fuzz.sh"
