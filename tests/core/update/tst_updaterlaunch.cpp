@@ -31,6 +31,7 @@ private slots:
     void notStartable();
     void programPath();
     void executeWritesJobThenStarts();
+    void executeWithTheJobInTheWorkspace();
     void executeWithUnwritableJob();
     void executeWithoutUpdater();
 
@@ -118,6 +119,25 @@ void TestUpdaterLaunch::executeWritesJobThenStarts()
     QCOMPARE(r.launch.status, LaunchOutcome::Ended);
     QVERIFY(r.message(texts).isEmpty());
     QVERIFY(QFile::exists(dir.filePath(u"ran"_s)));
+}
+
+void TestUpdaterLaunch::executeWithTheJobInTheWorkspace()
+{
+    // Installed where the user cannot write: the job lies in the workspace and is named with --job.
+    QTemporaryDir exe;
+    QTemporaryDir workspace;
+    script(exe, "test \"$1\" = --job && test -f \"$2\" && echo \"$2\" > \"$(dirname \"$2\")/ran\"");
+    QCOMPARE(updaterArguments(exe.path(), exe.path() + u"/"_s), QStringList());
+    PaintingClock clock;
+    const ExecuteOutcome r = Execute_Update(exe.path(), workspace.path(), UpdaterJobInput(), clock);
+    QVERIFY(r.job.ok());
+    QCOMPARE(r.launch.status, LaunchOutcome::Ended);
+    QVERIFY(!QFile::exists(exe.filePath(u"Ethernet_Update.xml"_s)));
+    const QString job = updaterJobPath(workspace.path());
+    QVERIFY(QFile::exists(job));
+    QFile ran(workspace.filePath(u"ran"_s));
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(ran.readAll()).trimmed(), job);
 }
 
 void TestUpdaterLaunch::executeWithUnwritableJob()
