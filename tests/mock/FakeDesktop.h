@@ -23,7 +23,6 @@ public:
     QStringList openPaths;                            // next answers to openFileName; cancel when empty
     QList<std::function<void(QDialog &)>> modalSteps; // what the user does in each next modal dialog
     QStringList modalShown;                           // object names of the dialogs shown
-    QStringList openPaths;                            // next answers to openFileName; cancel when empty
     QList<std::optional<QString>> textAnswers;        // next answers to askText; cancel when empty
     QStringList textPrompts;                          // "label|offered text" of every askText
     bool trashAvailable = true;
@@ -44,10 +43,6 @@ public:
         return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
     }
     void openUrl(const QUrl &url) override { urls << url; }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
-    }
     std::optional<QString> askText(QWidget *, const QString &, const QString &label, const QString &text) override
     {
         textPrompts << label + u'|' + text;

@@ -45,11 +45,6 @@ int QtDesktop::runModal(QDialog &dialog)
     return dialog.exec();
 }
 
-QString QtDesktop::openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                const QString &filter)
-{
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
-}
 
 std::optional<QString> QtDesktop::askText(QWidget *parent, const QString &title, const QString &label,
                                           const QString &text)

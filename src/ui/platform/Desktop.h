@@ -31,9 +31,6 @@ public:
     virtual void openUrl(const QUrl &url) = 0;
     // Shows a dialog modally and answers its result (QDialog::Accepted or Rejected).
     virtual int runModal(QDialog &dialog) = 0;
-    // Open-file dialog; an empty text when cancelled.
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter) = 0;
     // A one-line text asked for, `text` offered; nothing when cancelled.
     virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
                                            const QString &text) = 0;
@@ -51,8 +48,6 @@ public:
                          const QString &filter) override;
     void openUrl(const QUrl &url) override;
     int runModal(QDialog &dialog) override;
-    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override;
     std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
                                    const QString &text) override;
     bool available() const override { return m_trash.available(); }
