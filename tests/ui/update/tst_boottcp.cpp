@@ -170,6 +170,7 @@ private slots:
     void malformedSettingsStopStep();
     void unwritableBank_data();
     void unwritableBank();
+    void enterIsNextThenExecute();
     void checksStopStep_data();
     void checksStopStep();
     void languageSwitch();
@@ -672,6 +673,25 @@ void TestBootTcp::unwritableBank()
     QVERIFY2(!message.endsWith(u": "_s), qPrintable(message));
     QVERIFY(f.desktop.modalShown.isEmpty());
     QVERIFY(!QFileInfo(f.bankFile()).isFile());
+}
+
+// Enter presses the page's default button: Next on the address page, Execute on the options page.
+void TestBootTcp::enterIsNextThenExecute()
+{
+    DialogFixture f;
+    f.echo.script = u"R"_s;
+    QTest::mouseClick(f.dialog->Btn_Ping, Qt::LeftButton);
+    QTest::keyClick(f.dialog->E_IP4, Qt::Key_Return);
+    QVERIFY(f.onOptionsPage());
+    QVERIFY(f.dialog->Btn_Update->isDefault());
+    QVERIFY(!f.dialog->Btn_Next->isDefault());
+    // Nothing ticked: Execute is disabled, and Enter starts nothing.
+    f.choose(f.dialog->CB_Firmware, false);
+    f.choose(f.dialog->CB_Conf, false);
+    QVERIFY(!f.dialog->Btn_Update->isEnabled());
+    QTest::keyClick(f.dialog->CB_Conf, Qt::Key_Return);
+    QVERIFY(f.onOptionsPage());
+    QVERIFY(f.desktop.errors.isEmpty());
 }
 
 // A hand-edited file that the editors would refuse never reaches the device as something else.
