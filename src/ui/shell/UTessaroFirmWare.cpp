@@ -228,11 +228,6 @@ void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
         return Build_MIB(this, m_app, m_desktop);
 }
 
-void TFTessaroFirmWare::notAvailableYet()
-{
-    m_desktop.showError(this, QStringLiteral("This step is not available yet."));
-}
-
 void TFTessaroFirmWare::Create_New_Project()
 {
     if (m_desktop.runModal(m_newProject.get()) == QDialog::Accepted)

@@ -73,7 +73,6 @@ protected:
 
 private:
     void showStatus();
-    void notAvailableYet();
     void saveSettings();
 
     AppState &m_app;
