@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(cmake ninja-build g++ qt6-base-dev libexpat1-dev libcsv-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
-          libzip-dev pkg-config)
+          libzip-dev pkg-config libmodbus-dev libsnmp-dev)
 if [ "${1:-}" = "--test" ]; then
     packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa tftpd-hpa)
     # The cross compiler that checks the Windows branches of the code for syntax.
@@ -17,6 +17,8 @@ if [ "${1:-}" = "--test" ]; then
     # The package and its checks: CPack's dpkg tools, the desktop entry, AppStream and Debian policy
     # validators, and the SVG renderer that draws the icon's PNG sizes.
     packages+=(dpkg-dev file desktop-file-utils appstream lintian librsvg2-bin)
+    # The simulated device's application is tried with tools no one here wrote.
+    packages+=(socat mbpoll snmptrapd smitools)
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 missing=()
@@ -30,6 +32,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
     if [[ " ${missing[*]} " == *" tftpd-hpa "* ]]; then
         $sudo invoke-rc.d tftpd-hpa stop >/dev/null 2>&1 || true
+    fi
+    if [[ " ${missing[*]} " == *" snmptrapd "* ]]; then
+        $sudo invoke-rc.d snmptrapd stop >/dev/null 2>&1 || true
     fi
 fi
 if [ "${1:-}" = "--test" ] && [ ! -f "$here/tests/mibs/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib" ]; then
