@@ -98,6 +98,7 @@ void BootLoader::enterBootLoader()
     m_bootLoader = true;
     m_memory.setMode(QStringLiteral("boot loader"));
     log(QStringLiteral("application stopped, boot loader running"));
+    emit bootLoaderRunning(true);
 }
 
 quint8 BootLoader::execute(bool bootPort, quint8 command, const QByteArray &payload, QByteArray *answer)
@@ -123,6 +124,11 @@ quint8 BootLoader::execute(bool bootPort, quint8 command, const QByteArray &payl
         m_bootLoader = false;
         m_unlocked = m_settings.unlocked;
         m_memory.setMode(QStringLiteral("application"));
+        // The answer leaves first; the application then starts from what bank 2 holds now.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_bootLoader)
+                emit bootLoaderRunning(false);
+        });
         return P::Ok;
     case P::Unlock:
         if (payload.size() != 8)

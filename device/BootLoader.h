@@ -42,6 +42,8 @@ public:
 
 signals:
     void logLine(const QString &line);
+    // The application stops when the boot loader starts, and starts again at GoToApp.
+    void bootLoaderRunning(bool running);
 
 private:
     struct Answered

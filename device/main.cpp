@@ -1,14 +1,22 @@
 // tessaro-device: a simulated converter boot loader on a loopback address, for tests and for trying
 // the whole update path without hardware.
+#include "ApplicationRunner.h"
 #include "BootLoader.h"
 #include "DeviceMemory.h"
+#include "app/Application.h"
+#include "core/common/SaveFile.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/update/DeviceProtocol.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace tessaro;
 namespace P = DeviceProtocol;
@@ -27,6 +35,27 @@ int fail(const QString &message)
     return 2;
 }
 
+// The application as a child of the device process (`--application IMAGE`): it ends with its parent.
+int runApplication(const QString &imageFile, device::ApplicationSettings settings)
+{
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1)
+        return 1;
+    QFile f(imageFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read the image %1").arg(imageFile));
+    ImageDecode decoded = decodeImage(f.readAll());
+    if (!decoded.ok())
+        return fail(QStringLiteral("the image is not sound: %1").arg(decoded.error));
+    device::Application application(std::move(settings), std::move(decoded.value));
+    QString error;
+    if (!application.start(&error)) {
+        application.log(QStringLiteral("cannot start: %1").arg(error));
+        return 1;
+    }
+    return application.run();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -36,7 +65,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(ModelIdentity::softwareVersion());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Plays the CX9137 converter's boot loader on a loopback address (see docs/device-protocol.md)."));
+        "Plays the CX9137 converter on a loopback address: its boot loader (docs/device-protocol.md) and its "
+        "application, run from the image in bank 2 (docs/device-application.md)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const auto opt = [&](const char *name, const char *help, const char *value = nullptr,
@@ -65,6 +95,12 @@ int main(int argc, char *argv[])
     const auto slow = opt("slow", "Answer every datagram this many milliseconds late.", "ms", "0");
     const auto corrupt = opt("corrupt-read", "Return one wrong byte in every read.");
     const auto unlocked = opt("unlocked", "Accept writes without the protection code (plain TFTP clients).");
+    const auto serial = opt("serial", "Serial device of the application's Modbus RTU slave (e.g. a pty).", "path");
+    const auto modbusTcp = opt("modbus-tcp", "Also serve the Modbus map over Modbus TCP on this port.", "port");
+    const auto snmpPort = opt("snmp-port", "UDP port of the application's SNMP agent.", "port", "161");
+    const auto trapPort = opt("trap-port", "UDP port the application sends its traps to.", "port", "162");
+    const auto application = opt("application", "(internal) Run the application on this image file.", "file");
+    const auto scratch = opt("scratch", "(internal) The application's working folder.", "dir");
     parser.process(app);
 
     DeviceSettings s;
@@ -86,6 +122,29 @@ int main(int argc, char *argv[])
     if (!app_port || !bank_count || !bank_size || !delay)
         return fail(QStringLiteral("--app-port, --banks, --bank-size and --slow take numbers in range"));
     s.applicationPort = quint16(*app_port);
+    const auto modbus_tcp = parser.isSet(modbusTcp) ? number(modbusTcp, 1, 65535) : std::optional<quint32>(0);
+    const auto snmp_port = number(snmpPort, 1, 65535);
+    const auto trap_port = number(trapPort, 1, 65535);
+    if (!modbus_tcp || !snmp_port || !trap_port)
+        return fail(QStringLiteral("--modbus-tcp, --snmp-port and --trap-port take port numbers"));
+    if (parser.isSet(application)) {
+        device::ApplicationSettings a;
+        a.address = s.address;
+        a.serial = parser.value(serial);
+        a.modbusTcpPort = quint16(*modbus_tcp);
+        a.snmpPort = quint16(*snmp_port);
+        a.trapPort = quint16(*trap_port);
+        a.scratchDir = parser.value(scratch);
+        return runApplication(parser.value(application), a);
+    }
+    // What the application is started with, each time it starts.
+    QStringList applicationArguments{QStringLiteral("--address"), s.address.toString(),
+                                     QStringLiteral("--snmp-port"), QString::number(*snmp_port),
+                                     QStringLiteral("--trap-port"), QString::number(*trap_port)};
+    if (parser.isSet(serial))
+        applicationArguments << QStringLiteral("--serial") << parser.value(serial);
+    if (*modbus_tcp)
+        applicationArguments << QStringLiteral("--modbus-tcp") << QString::number(*modbus_tcp);
     for (const QString &p : parser.value(bootPorts).split(u',', Qt::SkipEmptyParts)) {
         const auto n = P::parseNumber(p.trimmed());
         if (!n || *n < 1 || *n > 65535)
@@ -115,6 +174,14 @@ int main(int argc, char *argv[])
     DeviceMemory mem(folder, int(*bank_count), *bank_size);
     BootLoader loader(s, mem);
     QObject::connect(&loader, &BootLoader::logLine, [](const QString &line) { out() << line << Qt::endl; });
+    ApplicationRunner runner(mem, folder, applicationArguments);
+    QObject::connect(&runner, &ApplicationRunner::logLine, [](const QString &line) { out() << line << Qt::endl; });
+    QObject::connect(&loader, &BootLoader::bootLoaderRunning, &runner, [&runner](bool running) {
+        if (running)
+            runner.stop();
+        else
+            runner.start();
+    });
     QString error;
     if (!loader.start(&error))
         return fail(error);
@@ -126,5 +193,6 @@ int main(int argc, char *argv[])
                  .arg(s.applicationPort)
                  .arg(ports.join(QStringLiteral(", ")), QDir::toNativeSeparators(folder))
           << Qt::endl;
+    runner.start();
     return app.exec();
 }
