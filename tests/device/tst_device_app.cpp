@@ -1,0 +1,218 @@
+// The simulated converter's application end to end: editor files -> tessaro-cli image -> the updater
+// -> tessaro-device, then mbpoll, net-snmp's commands and snmptrapd on per-run loopback addresses.
+#include "ConverterRig.h"
+
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace Qt::StringLiterals;
+
+class TestDeviceApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void valuesBothWays_data();
+    void valuesBothWays();
+    void refusals_data();
+    void refusals();
+    void traps();
+    void noSoundImage();
+};
+
+namespace {
+
+QByteArray parGen(bool swap, const QByteArray &extra = {})
+{
+    return "<Par_Gen><MODBUS_SLAVE_BAUDRATE>3</MODBUS_SLAVE_BAUDRATE><MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY>"
+           "<MODBUS_SLAVE_IDDEVICE>7</MODBUS_SLAVE_IDDEVICE><MODBUS_SLAVE_SWAPBYTES>" +
+           QByteArray(swap ? "1" : "0") + "</MODBUS_SLAVE_SWAPBYTES><SNMP_VERSION2>1</SNMP_VERSION2>" + extra +
+           "</Par_Gen>";
+}
+
+// Read objects 1-6 and write objects 1-2; traps go to `trapIp`.
+QByteArray snmpTrap(const QString &trapIp)
+{
+    const QByteArray ip = trapIp.toLatin1();
+    const auto row = [&](const char *attrs) {
+        return "<row Enable=\"Y\" Community_Name=\"public\" IP_Address=\"" + ip + "\" " + attrs + "/>";
+    };
+    return "<SNMP_Trap><SNMP_Trap_Read>" +
+           row("Type=\"Int\" Position=\"4\" Bit=\"0\" NumBits=\"16\" Description=\"temp1\" On_Change=\"Y\"") +
+           row("Type=\"Int\" Position=\"9\" Bit=\"4\" NumBits=\"12\" Description=\"level1\"") +
+           row("Type=\"String\" Position=\"12\" Bit=\"0\" NumBits=\"4\" Description=\"label1\"") +
+           row("Type=\"Int\" Position=\"20\" Bit=\"0\" NumBits=\"8\" Description=\"quiet1\"") +
+           row("Type=\"Int\" Position=\"22\" Bit=\"0\" NumBits=\"8\" Description=\"tick1\" On_Timer=\"Y\" Time=\"300\"") +
+           row("Type=\"Int\" Position=\"24\" Bit=\"0\" NumBits=\"16\" Description=\"\" On_Command=\"Y\"") +
+           "</SNMP_Trap_Read><SNMP_Trap_Write>"
+           "<row Enable=\"Y\" Community_Name=\"private\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"16\" "
+           "Description=\"setp1\"/>"
+           "<row Enable=\"Y\" Community_Name=\"private\" Type=\"String\" Position=\"2\" Bit=\"0\" NumBits=\"2\" "
+           "Description=\"name1\"/>"
+           "</SNMP_Trap_Write></SNMP_Trap>";
+}
+
+QString unquoted(QString s)
+{
+    s = s.trimmed();
+    if (s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"'))
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+} // namespace
+
+void TestDeviceApp::initTestCase()
+{
+    for (const QString &tool : {u"socat"_s, u"mbpoll"_s, u"snmpget"_s, u"snmpset"_s, u"snmptrapd"_s})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty() ||
+                     !QStandardPaths::findExecutable(tool, {u"/usr/sbin"_s}).isEmpty(),
+                 qPrintable(tool + u" is missing: scripts/install-deps.sh --test installs it"_s));
+    QVERIFY2(QFile::exists(baseMibs() + u"/SNMPv2-SMI.mib"_s), "the base SMI modules are missing (npm ci in tests/mibs)");
+}
+
+void TestDeviceApp::valuesBothWays_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<QStringList>("registers2to7"); // written by the master at registers 2 to 7
+    QTest::addColumn<QString>("temp1");             // Int, 16 bits at byte 4
+    QTest::addColumn<QString>("level1");            // Int, 12 bits from bit 4 of byte 9: across a byte boundary
+    QTest::addColumn<QString>("label1");            // String, 4 bytes at 12
+    QTest::addColumn<qlonglong>("register512");     // what the master reads after setp1 := 4660
+    // Bytes 8-11 are 00 A5 3C 00 in both rows; level1 = 0xA | 0x3C << 4.
+    // clang-format off
+    QTest::addRow("bytes as kept: low half first")  << false << QStringList{u"4660"_s, u"0"_s, u"42240"_s, u"60"_s, u"16961"_s, u"17475"_s}
+                                                    << u"4660"_s << u"970"_s << u"ABCD"_s << 0x1234LL;
+    QTest::addRow("bytes swapped: high half first") << true  << QStringList{u"4660"_s, u"0"_s, u"165"_s, u"15360"_s, u"16706"_s, u"17220"_s}
+                                                    << u"13330"_s << u"970"_s << u"ABCD"_s << 0x3412LL;
+    // clang-format on
+}
+
+void TestDeviceApp::valuesBothWays()
+{
+    QFETCH(bool, swap);
+    QFETCH(QStringList, registers2to7);
+    QFETCH(QString, temp1);
+    QFETCH(QString, level1);
+    QFETCH(QString, label1);
+    QFETCH(qlonglong, register512);
+    ConverterRig rig(testAddress(swap ? u"9.2"_s : u"9.1"_s));
+    QVERIFY(rig.writeConfig(parGen(swap), snmpTrap(testAddress(u"9.100"_s))));
+    QVERIFY2(rig.bringUp(), qPrintable(rig.failure));
+
+    ToolRun w = rig.mbpoll(true, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, registers2to7);
+    QVERIFY2(w.code == 0, qPrintable(w.all()));
+    const ToolRun g = rig.snmpget(u"public"_s, u"temp1"_s);
+    QVERIFY2(g.code == 0, qPrintable(g.all()));
+    QCOMPARE(g.out.trimmed(), temp1);
+    QCOMPARE(rig.snmpget(u"public"_s, u"level1"_s).out.trimmed(), level1);
+    QCOMPARE(unquoted(rig.snmpget(u"public"_s, u"label1"_s).out), label1);
+    QCOMPARE(rig.snmpget(u"public"_s, u"countin"_s).out.trimmed(), u"1"_s);
+    QVERIFY(rig.snmpget(u"public"_s, u"hellostring"_s).out.contains(u"GX9137 1.000"_s));
+
+    const ToolRun s = rig.snmpset(u"private"_s, u"setp1"_s, u"i"_s, u"4660"_s);
+    QVERIFY2(s.code == 0, qPrintable(s.all()));
+    QVERIFY2(rig.snmpset(u"private"_s, u"name1"_s, u"s"_s, u"Hi"_s).code == 0, "set of a String object");
+    // The master reads the write array, over Modbus TCP this time.
+    const ToolRun r = rig.mbpoll(false, {u"-t"_s, u"4:hex"_s, u"-r"_s, u"512"_s, u"-c"_s, u"2"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.all()));
+    const qlonglong hi = swap ? 0x4869 : 0x6948;
+    QCOMPARE(ConverterRig::mbpollValues(r.out), (QList<qlonglong>{register512, hi}));
+    QCOMPARE(rig.snmpget(u"private"_s, u"countout"_s).out.trimmed(), u"2"_s);
+}
+
+void TestDeviceApp::refusals_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected"); // in the tool's output; empty: no answer at all
+    // clang-format off
+    QTest::addRow("get with an unknown community")        << u"snmpget"_s << QStringList{u"wrong"_s, u"temp1"_s}                 << u"Timeout"_s;
+    QTest::addRow("write community reads a read object")  << u"snmpget"_s << QStringList{u"private"_s, u"temp1"_s}               << u"No Such Object"_s;
+    QTest::addRow("set by a read community")              << u"snmpset"_s << QStringList{u"public"_s, u"setp1"_s, u"i"_s, u"1"_s} << u"noAccess"_s;
+    QTest::addRow("set of a read object")                 << u"snmpset"_s << QStringList{u"public"_s, u"temp1"_s, u"i"_s, u"1"_s} << u"noAccess"_s;
+    QTest::addRow("set of the fixed read-only countin")   << u"snmpset"_s << QStringList{u"private"_s, u"countin"_s, u"i"_s, u"1"_s} << u"noAccess"_s;
+    QTest::addRow("value wider than the object")          << u"snmpset"_s << QStringList{u"private"_s, u"setp1"_s, u"i"_s, u"65536"_s} << u"wrongValue"_s;
+    QTest::addRow("negative value")                       << u"snmpset"_s << QStringList{u"private"_s, u"setp1"_s, u"i"_s, u"-1"_s} << u"wrongValue"_s;
+    QTest::addRow("string for an Int object")             << u"snmpset"_s << QStringList{u"private"_s, u".1.3.6.1.4.1.32473.1.1.1.5.9.1"_s, u"s"_s, u"12"_s} << u"wrongType"_s;
+    QTest::addRow("string longer than the object")        << u"snmpset"_s << QStringList{u"private"_s, u"name1"_s, u"s"_s, u"abc"_s} << u"wrongValue"_s;
+    QTest::addRow("block longer than 128 bytes")          << u"snmpset"_s << QStringList{u"private"_s, u"bufferoutblk1"_s, u"s"_s, QString(129, u'x')} << u"wrongValue"_s;
+    QTest::addRow("master writes the write array")        << u"mbpoll"_s  << QStringList{u"-t"_s, u"4"_s, u"-r"_s, u"512"_s, u"1"_s} << u"Illegal data address"_s;
+    QTest::addRow("master writes across both arrays")     << u"mbpoll"_s  << QStringList{u"-t"_s, u"4"_s, u"-r"_s, u"511"_s, u"1"_s, u"2"_s} << u"Illegal data address"_s;
+    QTest::addRow("input registers do not exist")         << u"mbpoll"_s  << QStringList{u"-t"_s, u"3"_s, u"-r"_s, u"0"_s}        << u"Illegal data address"_s;
+    QTest::addRow("coil past the read objects' slots")    << u"mbpoll"_s  << QStringList{u"-t"_s, u"0"_s, u"-r"_s, u"256"_s, u"1"_s} << u"Illegal data address"_s;
+    // clang-format on
+}
+
+void TestDeviceApp::refusals()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    static std::unique_ptr<ConverterRig> rig; // one device for every row
+    if (!rig) {
+        rig = std::make_unique<ConverterRig>(testAddress(u"9.3"_s));
+        QVERIFY(rig->writeConfig(parGen(false), snmpTrap(testAddress(u"9.100"_s))));
+        QVERIFY2(rig->bringUp(false), qPrintable(rig->failure));
+    }
+    ToolRun r;
+    if (tool == u"snmpget"_s)
+        r = rig->snmpget(args.at(0), args.at(1));
+    else if (tool == u"snmpset"_s)
+        r = rig->snmpset(args.at(0), args.at(1), args.at(2), args.at(3));
+    else
+        r = rig->mbpoll(false, args.mid(0, 4), args.mid(4));
+    QVERIFY2(r.code != 0 || tool == u"snmpget"_s, qPrintable(r.all()));
+    QVERIFY2(r.all().contains(expected, Qt::CaseInsensitive), qPrintable(r.all()));
+    if (qstrcmp(QTest::currentDataTag(), "get with an unknown community") == 0)
+        QVERIFY(rig->waitForLog("community that is not served dropped", 2000));
+    // Nothing was written: the objects still hold what they held.
+    QCOMPARE(rig->snmpget(u"private"_s, u"setp1"_s).out.trimmed(), u"0"_s);
+    QCOMPARE(rig->snmpget(u"public"_s, u"temp1"_s).out.trimmed(), u"0"_s);
+}
+
+void TestDeviceApp::traps()
+{
+    const QString receiver = testAddress(u"9.101"_s);
+    ConverterRig rig(testAddress(u"9.4"_s));
+    QVERIFY(rig.writeConfig(parGen(false), snmpTrap(receiver)));
+    QVERIFY(writeFile(rig.dir.filePath(u"snmptrapd.conf"_s), "authCommunity log public\n"));
+    QVERIFY2(rig.build(), qPrintable(rig.failure)); // snmptrapd loads the MIB at its start
+    Background trapd(QStandardPaths::findExecutable(u"snmptrapd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s}),
+                     {u"-f"_s, u"-Lo"_s, u"-n"_s, u"-C"_s, u"-c"_s, rig.dir.filePath(u"snmptrapd.conf"_s), u"-M"_s,
+                      baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s, u"-F"_s, u"TRAP %v\\n"_s,
+                      u"udp:%1:%2"_s.arg(receiver).arg(rig.trapPort)});
+    QVERIFY2(trapd.waitFor(u"NET-SNMP version"_s, 10000), qPrintable(trapd.output()));
+    QVERIFY2(rig.bringUp(), qPrintable(rig.failure));
+
+    // On timer: tick1 every 300 ms.
+    QVERIFY2(trapd.waitFor(u"GATEWAY::tick1.0"_s, 3000), qPrintable(trapd.output()));
+    // On change: temp1 through the serial line.
+    QVERIFY(rig.mbpoll(true, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"4660"_s}).code == 0);
+    QVERIFY2(trapd.waitFor(u"GATEWAY::temp1.0 = INTEGER: 4660"_s, 3000), qPrintable(trapd.output()));
+    // On command: coil 5 is read object 6 (no description: its name is made up).
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"12"_s}, {u"77"_s}).code == 0);
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"5"_s}, {u"1"_s}).code == 0);
+    QVERIFY2(trapd.waitFor(u"GATEWAY::bufferinval6.0 = INTEGER: 77"_s, 3000), qPrintable(trapd.output()));
+    // The coil reads back 0.
+    QCOMPARE(ConverterRig::mbpollValues(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"5"_s}).out), QList<qlonglong>{0});
+    // A row without traps: neither a change nor its coil sends anything.
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"10"_s}, {u"9"_s}).code == 0);
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"3"_s}, {u"1"_s}).code == 0);
+    QVERIFY(rig.waitForLog("read object 4 has no trap on command", 2000));
+    QTest::qWait(500);
+    QVERIFY2(!trapd.output().contains(u"quiet1"_s), qPrintable(trapd.output()));
+}
+
+void TestDeviceApp::noSoundImage()
+{
+    QTemporaryDir dir;
+    DeviceProcess device(testAddress(u"9.5"_s), dir.filePath(u"mem"_s), {u"--snmp-port"_s, u"16100"_s});
+    QVERIFY(device.ready());
+    QVERIFY2(device.log().contains("application not started: bank 2 holds no sound image at 0x68000"),
+             device.log().constData());
+}
+
+QTEST_GUILESS_MAIN(TestDeviceApp)
+#include "tst_device_app.moc"
