@@ -181,7 +181,7 @@ QByteArray mibText(const MibLists &lists)
     QByteArray out;
     // About 150 bytes a line: the fixed head and the blocks, then one line per object and notification.
     out.reserve(4096 + 160 * (2 * lists.read.size() + lists.write.size()));
-    for (const char *line : {"GATEWAY DEFINITIONS ::= BEGIN", "IMPORTS", "       MODULE-IDENTITY,OBJECT-TYPE",
+    for (const char *line : {"GATEWAY DEFINITIONS ::= BEGIN", "IMPORTS", "       MODULE-IDENTITY,OBJECT-TYPE,NOTIFICATION-TYPE",
                              "         FROM SNMPv2-SMI", "         DisplayString, TimeStamp",
                              "         FROM SNMPv2-TC", "         enterprises", "         FROM RFC1155-SMI;",
                              "", "identity MODULE-IDENTITY", "    LAST-UPDATED \"201701310000Z\""})
@@ -215,12 +215,25 @@ QByteArray mibText(const MibLists &lists)
     branch(out, QLatin1StringView("bufferout"), QLatin1StringView("read-write"), lists.write);
     appendLine(out, QLatin1StringView("traps OBJECT IDENTIFIER::= { application 2 }"));
     appendLine(out, QLatin1StringView(" trapsval OBJECT IDENTIFIER::= { traps 1 }"));
-    // One notification per enabled read row, whatever its trap settings.
+    // One notification per enabled read row, whatever its trap settings. A notification names the object
+    // its traps carry and has no SYNTAX or MAX-ACCESS (those are an object's clauses): strict SMIv2
+    // checkers drop a notification that has them.
     for (int n = 1; n <= lists.read.size(); ++n) {
+        const MibEntry &e = lists.read.at(n - 1);
         out.append("trapval");
         appendNumber(out, n);
-        entryLine(out, lists.read.at(n - 1), QLatin1StringView("NOTIFICATION-TYPE"),
-                  QLatin1StringView("read-only"), QLatin1StringView("trapsval"), n);
+        out.append(" NOTIFICATION-TYPE OBJECTS { ");
+        if (e.description.isEmpty()) {
+            out.append("bufferinval");
+            appendNumber(out, n);
+        } else {
+            appendText(out, e.description);
+        }
+        out.append(" } STATUS current DESCRIPTION \"");
+        appendText(out, e.description);
+        out.append("\" ::= { trapsval ");
+        appendNumber(out, n);
+        out.append(" }\r\n");
     }
     appendLine(out, QLatin1StringView("END"));
     return out;

@@ -21,6 +21,8 @@ private slots:
     void fixedPart();
     void loadsInNetSnmp_data();
     void loadsInNetSnmp();
+    void passesStrictChecker_data();
+    void passesStrictChecker();
     void descriptionsThatWouldBreakTheModule_data();
     void descriptionsThatWouldBreakTheModule();
     void targetOfAChosenName_data();
@@ -64,9 +66,10 @@ void TestMib::entryLines_data()
     QTest::addRow("read, no name")      << u"bufferinval3 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { bufferinval 3 }"_s;
     QTest::addRow("write, no name")     << u"bufferoutval1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current DESCRIPTION \"\" ::= { bufferoutval 1 }"_s;
     QTest::addRow("write Int")          << u"setp2 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current DESCRIPTION \"setp2\" ::= { bufferoutval 2 }"_s;
-    QTest::addRow("notification Int")   << u"trapval1 NOTIFICATION-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"alpha1\" ::= { trapsval 1 }"_s;
-    QTest::addRow("notification String")<< u"trapval2 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"gamma1\" ::= { trapsval 2 }"_s;
-    QTest::addRow("last notification")  << u"trapval3 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { trapsval 3 }"_s;
+    // A notification carries its read object and no object clauses (SYNTAX, MAX-ACCESS).
+    QTest::addRow("notification Int")   << u"trapval1 NOTIFICATION-TYPE OBJECTS { alpha1 } STATUS current DESCRIPTION \"alpha1\" ::= { trapsval 1 }"_s;
+    QTest::addRow("notification String")<< u"trapval2 NOTIFICATION-TYPE OBJECTS { gamma1 } STATUS current DESCRIPTION \"gamma1\" ::= { trapsval 2 }"_s;
+    QTest::addRow("notification, no name") << u"trapval3 NOTIFICATION-TYPE OBJECTS { bufferinval3 } STATUS current DESCRIPTION \"\" ::= { trapsval 3 }"_s;
     // clang-format on
 }
 
@@ -86,7 +89,7 @@ void TestMib::fixedPart()
     QCOMPARE(l.size(),
              43 + 1 + 8 + 1 + 2 + 1 + 1); // fixed lines, END, and the empty piece after the last CR LF
     QCOMPARE(l.at(0), u"GATEWAY DEFINITIONS ::= BEGIN"_s);
-    QCOMPARE(l.at(2), u"       MODULE-IDENTITY,OBJECT-TYPE"_s);
+    QCOMPARE(l.at(2), u"       MODULE-IDENTITY,OBJECT-TYPE,NOTIFICATION-TYPE"_s);
     QCOMPARE(l.at(8), QString());
     QCOMPARE(l.at(10), u"    LAST-UPDATED \"201701310000Z\""_s);
     QCOMPARE(l.at(11), u"    ORGANIZATION \"Velmora\""_s);
@@ -149,6 +152,40 @@ void TestMib::loadsInNetSnmp()
     for (const QString &complaint : {u"Cannot find module"_s, u"Bad parse"_s, u"Unlinked OID"_s,
                                      u"Did not find"_s, u"Cannot adopt OID"_s, u"Expected"_s})
         QVERIFY2(!err.contains(complaint), qPrintable(err));
+}
+
+void TestMib::passesStrictChecker_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // clang-format off
+    QTest::addRow("no rows")                       << QByteArray("<SNMP_Trap/>");
+    QTest::addRow("named, unnamed, Int and String") << QByteArray(kFile);
+    QTest::addRow("write rows only")               << QByteArray("<SNMP_Trap><SNMP_Trap_Write><row Enable=\"Y\" Type=\"Int\" Description=\"sp1\"/>"
+                                                                 "</SNMP_Trap_Write></SNMP_Trap>");
+    // clang-format on
+}
+
+// libsmi's smilint at level 3 (errors and the warnings that matter to managers): a manager built on a
+// strict checker drops whatever it finds here.
+void TestMib::passesStrictChecker()
+{
+    QFETCH(QByteArray, file);
+    const QString smilint = QStandardPaths::findExecutable(u"smilint"_s);
+    QVERIFY2(!smilint.isEmpty(), "smilint is missing: the test script installs the smitools package");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"GATEWAY.mib"_s);
+    QVERIFY(Write_MIB_File(path, Read_SNMP_List(parseSnmpTrap(file).value)).ok());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProcessEnvironment([&] {
+        auto e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"SMIPATH"_s, QStringLiteral(TESSARO_BASE_MIBS) + u':' + dir.path());
+        return e;
+    }());
+    p.start(smilint, {u"-l"_s, u"3"_s, u"-s"_s, path});
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    QVERIFY2(out.trimmed().isEmpty(), qPrintable(out));
 }
 
 void TestMib::descriptionsThatWouldBreakTheModule_data()
