@@ -18,6 +18,8 @@ private slots:
     void refusals_data();
     void refusals();
     void traps();
+    void version3_data();
+    void version3();
     void noSoundImage();
 };
 
@@ -203,6 +205,56 @@ void TestDeviceApp::traps()
     QVERIFY(rig.waitForLog("read object 4 has no trap on command", 2000));
     QTest::qWait(500);
     QVERIFY2(!trapd.output().contains(u"quiet1"_s), qPrintable(trapd.output()));
+}
+
+void TestDeviceApp::version3_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // the SNMPv3 keys of ParGen.xml
+    QTest::addColumn<QStringList>("client");   // snmpget's security options
+    QTest::addColumn<QString>("expected");
+    const QByteArray shaAes = "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
+                              "<SNMP_VER3_AUTHORITY>authpass1</SNMP_VER3_AUTHORITY><SNMP_VER3_AUTHORITY_MODE>SHA</SNMP_VER3_AUTHORITY_MODE>"
+                              "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE><SNMP_VER3_PRIVACY>privpass1</SNMP_VER3_PRIVACY>";
+    const QStringList shaAesClient{u"-l"_s, u"authPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass1"_s, u"-x"_s, u"AES"_s, u"-X"_s, u"privpass1"_s};
+    // clang-format off
+    QTest::addRow("auth and privacy, SHA and AES") << shaAes << shaAesClient << u"4660"_s;
+    QTest::addRow("wrong authentication pass")     << shaAes << QStringList{u"-l"_s, u"authPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass2"_s, u"-x"_s, u"AES"_s, u"-X"_s, u"privpass1"_s}
+                                                   << u"Authentication failure"_s;
+    QTest::addRow("wrong privacy pass")            << shaAes << QStringList{u"-l"_s, u"authPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass1"_s, u"-x"_s, u"AES"_s, u"-X"_s, u"privpass2"_s}
+                                                   << u"Timeout"_s;
+    QTest::addRow("level below the user's")        << shaAes << QStringList{u"-l"_s, u"authNoPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass1"_s}
+                                                   << u"authorizationError"_s;
+    QTest::addRow("auth only, MD5")                << QByteArray("<SNMP_VER3_SECURITY_LEVEL>Auth NoPriv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY>md5pass12</SNMP_VER3_AUTHORITY>")
+                                                   << QStringList{u"-l"_s, u"authNoPriv"_s, u"-a"_s, u"MD5"_s, u"-A"_s, u"md5pass12"_s} << u"4660"_s;
+    QTest::addRow("MD5 and DES")                   << QByteArray("<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY>md5pass12</SNMP_VER3_AUTHORITY>"
+                                                                 "<SNMP_VER3_PRIVACY_MODE>DES</SNMP_VER3_PRIVACY_MODE><SNMP_VER3_PRIVACY>despass12</SNMP_VER3_PRIVACY>")
+                                                   << QStringList{u"-l"_s, u"authPriv"_s, u"-a"_s, u"MD5"_s, u"-A"_s, u"md5pass12"_s, u"-x"_s, u"DES"_s, u"-X"_s, u"despass12"_s} << u"4660"_s;
+    // The device cannot tell a privacy entry typed in hexadecimal from text: its bytes are the pass phrase.
+    QTest::addRow("privacy in hexadecimal")        << QByteArray(shaAes).replace("<SNMP_VER3_PRIVACY>privpass1", "<SNMP_VER3_PRIVACY_HEX>1</SNMP_VER3_PRIVACY_HEX><SNMP_VER3_PRIVACY>6B657973744F6B31")
+                                                   << QStringList(shaAesClient).replaceInStrings(u"privpass1"_s, u"keystOk1"_s) << u"4660"_s;
+    QTest::addRow("no user but no v2c either")     << shaAes << QStringList{u"-v"_s, u"2c"_s, u"-c"_s, u"public"_s} << u"Timeout"_s;
+    // clang-format on
+}
+
+void TestDeviceApp::version3()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, client);
+    QFETCH(QString, expected);
+    static int row = 0;
+    ConverterRig rig(testAddress(u"9.%1"_s.arg(20 + row++)));
+    const QByteArray v3 = "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>operator7</SNMP_VER3_USER>" + settings;
+    QVERIFY(rig.writeConfig(parGen(false, v3).replace("<SNMP_VERSION2>1</SNMP_VERSION2>", ""),
+                            snmpTrap(testAddress(u"9.100"_s))));
+    QVERIFY2(rig.bringUp(false), qPrintable(rig.failure));
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"4660"_s}).code == 0);
+    const QStringList versionArgs = client.contains(u"-c"_s) ? client : QStringList{u"-v"_s, u"3"_s, u"-u"_s, u"operator7"_s} + client;
+    const ToolRun r = runTool(u"snmpget"_s, QStringList{u"-Oqv"_s, u"-t"_s, u"1"_s, u"-r"_s, u"0"_s, u"-M"_s,
+                                                        baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s} +
+                                                versionArgs +
+                                                QStringList{rig.address + u':' + QString::number(rig.snmpPort),
+                                                            u"GATEWAY::temp1.0"_s});
+    QVERIFY2(r.all().contains(expected), qPrintable(r.all()));
 }
 
 void TestDeviceApp::noSoundImage()
