@@ -39,6 +39,15 @@ void Application::log(const QString &line) const
     std::fflush(stdout);
 }
 
+bool Application::due(std::chrono::steady_clock::time_point &last)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (last != std::chrono::steady_clock::time_point() && now - last < std::chrono::seconds(1))
+        return false;
+    last = now;
+    return true;
+}
+
 bool Application::start(QString *error)
 {
     const ImageParameters &p = m_image.parameters;

@@ -55,6 +55,8 @@ public:
 
     void sendTrap(int slot, TrapCause cause);
     void log(const QString &line) const;
+    // A counter of dropped input is logged at most once a second, so that a flood does not flood the log.
+    static bool due(std::chrono::steady_clock::time_point &last);
 
 private:
     void readArrayWritten(const DataArray &before);

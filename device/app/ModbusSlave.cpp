@@ -50,7 +50,9 @@ bool ModbusSlave::openSerial(const QString &path, int baud, int parity, int slav
             modbus_free(ctx);
         return false;
     }
-    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_PROTOCOL);
+    // No protocol recovery by the library: it sleeps for the response time-out before flushing, which would
+    // hold every other link; a bad frame is flushed here instead.
+    modbus_set_response_timeout(ctx, 0, 50000);
     // A frame cut short is dropped after this much silence rather than holding the line.
     modbus_set_byte_timeout(ctx, 0, 100000);
     m_links.push_back({ctx, modbus_get_socket(ctx), false});
@@ -105,6 +107,7 @@ void ModbusSlave::process(const fd_set &fds)
         modbus_t *ctx = modbus_new_tcp("127.0.0.1", 502);
         modbus_set_socket(ctx, fd);
         modbus_set_byte_timeout(ctx, 0, 100000);
+        modbus_set_response_timeout(ctx, 0, 50000);
         m_links.push_back({ctx, fd, true});
     }
 }
@@ -113,28 +116,32 @@ void ModbusSlave::serve(Link &link, bool *closed)
 {
     uint8_t req[MODBUS_TCP_MAX_ADU_LENGTH];
     const int length = modbus_receive(link.ctx, req);
+    const int error = errno;
     if (length > 0) {
         answer(link.ctx, req, length);
         return;
     }
     if (length == 0)
         return; // a frame for another slave
-    if (link.tcp && (errno == ECONNRESET || errno == EBADF || errno == ENOTCONN || errno == EPIPE)) {
+    if (link.tcp && (error == ECONNRESET || error == EBADF || error == ENOTCONN || error == EPIPE)) {
         *closed = true;
-        return;
-    }
-    if (link.tcp && errno == EMBBADDATA) {
-        ++m_counts.badFrames;
-        *closed = true; // a stream out of step cannot be resynchronised
         return;
     }
     ++m_counts.badFrames;
-    if (log)
+    const auto now = std::chrono::steady_clock::now();
+    if (log && (m_loggedBadFrame == std::chrono::steady_clock::time_point() ||
+                now - m_loggedBadFrame >= std::chrono::seconds(1))) {
+        m_loggedBadFrame = now;
         log(QStringLiteral("Modbus: frame dropped (%1), %2 so far")
-                .arg(QString::fromLocal8Bit(modbus_strerror(errno)))
+                .arg(QString::fromLocal8Bit(modbus_strerror(error)))
                 .arg(m_counts.badFrames));
-    if (link.tcp && errno == ETIMEDOUT)
+    }
+    // A TCP stream out of step cannot be resynchronised: the connection ends. On the serial line whatever
+    // is left of the bad frame is dropped.
+    if (link.tcp)
         *closed = true;
+    else
+        modbus_flush(link.ctx);
 }
 
 void ModbusSlave::answer(modbus_t *ctx, const uint8_t *req, int length)

@@ -3,6 +3,7 @@
 #include "DataArrays.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <sys/select.h>
 #include <vector>
@@ -67,6 +68,7 @@ private:
     modbus_t *m_listenCtx = nullptr;
     int m_listenFd = -1;
     Counts m_counts;
+    std::chrono::steady_clock::time_point m_loggedBadFrame;
 };
 
 } // namespace tessaro::device

@@ -445,13 +445,13 @@ void SnmpAgent::process(fd_set &fds, int selected)
     run_alarms();
     netsnmp_check_outstanding_agent_requests();
     const unsigned long bad = unsigned(snmp_get_statistic(STAT_SNMPINBADCOMMUNITYNAMES));
-    if (bad != m_badCommunities) {
+    if (bad != m_badCommunities && Application::due(m_loggedBadCommunity)) {
         m_badCommunities = bad;
         m_app.log(QStringLiteral("SNMP: request with a community that is not served dropped, %1 so far").arg(bad));
     }
     const unsigned long parse = unsigned(snmp_get_statistic(STAT_SNMPINASNPARSEERRS)) +
                                 unsigned(snmp_get_statistic(STAT_SNMPINBADVERSIONS));
-    if (parse != m_parseErrors) {
+    if (parse != m_parseErrors && Application::due(m_loggedParseError)) {
         m_parseErrors = parse;
         m_app.log(QStringLiteral("SNMP: packet that does not parse (or of a version not served) dropped, %1 so far")
                       .arg(parse));

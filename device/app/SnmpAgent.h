@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <sys/select.h>
@@ -52,6 +53,7 @@ private:
     std::vector<std::unique_ptr<Object>> m_objects;
     std::map<QByteArray, void *> m_sessions;
     unsigned long m_badCommunities = 0, m_parseErrors = 0;
+    std::chrono::steady_clock::time_point m_loggedBadCommunity, m_loggedParseError;
 };
 
 } // namespace tessaro::device

@@ -2,7 +2,12 @@
 // -> tessaro-device, then mbpoll, net-snmp's commands and snmptrapd on per-run loopback addresses.
 #include "ConverterRig.h"
 
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -20,6 +25,7 @@ private slots:
     void traps();
     void version3_data();
     void version3();
+    void badInput();
     void noSoundImage();
 };
 
@@ -255,6 +261,118 @@ void TestDeviceApp::version3()
                                                 QStringList{rig.address + u':' + QString::number(rig.snmpPort),
                                                             u"GATEWAY::temp1.0"_s});
     QVERIFY2(r.all().contains(expected), qPrintable(r.all()));
+}
+
+namespace {
+
+// A v2c get of temp1.0 (.1.3.6.1.4.1.32473.1.1.1.4.9.1.0) with community public; bytes 17 to 20 are the
+// request id.
+QByteArray getTemp1(quint32 requestId)
+{
+    QByteArray p = QByteArray::fromHex("303002010104067075626c6963a02302040000000002010002010030153013060f"
+                                       "2b0601040181fd59010101040901000500");
+    for (int k = 0; k < 4; ++k)
+        p[17 + k] = char(requestId >> (24 - 8 * k) & 0xFF);
+    return p;
+}
+
+// Sends `count` gets with at most `window` unanswered; answers how many answers came back.
+int floodOfGets(QUdpSocket &socket, const QHostAddress &to, quint16 port, int count, int window)
+{
+    int sent = 0, answered = 0;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (answered < count && quiet.elapsed() < 2000) {
+        while (sent < count && sent - answered < window)
+            socket.writeDatagram(getTemp1(quint32(sent++)), to, port);
+        if (socket.waitForReadyRead(200)) {
+            while (socket.hasPendingDatagrams()) {
+                socket.receiveDatagram();
+                ++answered;
+                quiet.restart();
+            }
+        } else if (sent - answered >= window) {
+            answered = sent - window / 2; // lost ones: move the window on
+        }
+    }
+    return answered;
+}
+
+} // namespace
+
+// Bad frames and packets, seeded: every one is answered as its protocol says or dropped and counted, the
+// device keeps serving, and the arrays hold what they held.
+void TestDeviceApp::badInput()
+{
+    ConverterRig rig(testAddress(u"9.6"_s));
+    QVERIFY(rig.writeConfig(parGen(false), snmpTrap(testAddress(u"9.100"_s))));
+    QVERIFY2(rig.bringUp(), qPrintable(rig.failure));
+    QVERIFY(rig.mbpoll(true, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"4660"_s}).code == 0);
+    QRandomGenerator random(25);
+    const auto noise = [&](int max) {
+        QByteArray b(1 + int(random.bounded(max)), Qt::Uninitialized);
+        for (char &c : b)
+            c = char(random.bounded(256));
+        return b;
+    };
+
+    // Modbus TCP: noise, and headers whose length or function is wrong.
+    for (int k = 0; k < 40; ++k) {
+        QTcpSocket s;
+        s.connectToHost(rig.address, rig.modbusTcpPort);
+        QVERIFY(s.waitForConnected(2000));
+        QByteArray frame = k % 2 ? noise(300) : QByteArray::fromHex("000100000006") + noise(8);
+        if (k % 4 == 0)
+            frame = QByteArray::fromHex("00010000ffff07") + noise(20); // length past any frame
+        s.write(frame);
+        s.waitForBytesWritten(1000);
+        s.waitForReadyRead(50);
+        s.disconnectFromHost();
+    }
+    // RTU: a sound frame with a wrong CRC, a frame for another slave, noise.
+    {
+        QFile line(rig.masterSide);
+        QVERIFY(line.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        line.write(QByteArray::fromHex("0706000200ffffff")); // write register 2 := 255, CRC wrong
+        QTest::qWait(200);
+        line.write(QByteArray::fromHex("0806000200ff") + QByteArray::fromHex("0000"));
+        QTest::qWait(200);
+        for (int k = 0; k < 10; ++k) {
+            line.write(noise(40));
+            QTest::qWait(150);
+        }
+    }
+    // SNMP: noise, and a sound get with bytes changed.
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress(testAddress(u"9.102"_s)), 0));
+    const QHostAddress agent(rig.address);
+    for (int k = 0; k < 300; ++k)
+        udp.writeDatagram(noise(200), agent, rig.snmpPort);
+    for (int k = 0; k < 300; ++k) {
+        QByteArray p = getTemp1(quint32(k));
+        for (int n = 0; n < 3; ++n)
+            p[int(random.bounded(p.size()))] = char(random.bounded(256));
+        udp.writeDatagram(p, agent, rig.snmpPort);
+    }
+    QTest::qWait(300);
+    while (udp.hasPendingDatagrams())
+        udp.receiveDatagram();
+    // A flood of gets: the agent answers them.
+    const ToolRun after = rig.snmpget(u"public"_s, u"temp1"_s);
+    QVERIFY2(after.out.trimmed() == u"4660"_s, rig.device->log().right(3000).constData());
+    QElapsedTimer flood;
+    flood.start();
+    const int answered = floodOfGets(udp, agent, rig.snmpPort, 2000, 32);
+    qInfo("flood of gets: %d of 2000 answered in %lld ms", answered, qlonglong(flood.elapsed()));
+    QVERIFY(answered >= 1900);
+
+    // Still serving, and nothing was written.
+    QCOMPARE(rig.snmpget(u"public"_s, u"temp1"_s).out.trimmed(), u"4660"_s);
+    QCOMPARE(ConverterRig::mbpollValues(rig.mbpoll(true, {u"-t"_s, u"4"_s, u"-r"_s, u"0"_s, u"-c"_s, u"8"_s}).out),
+             (QList<qlonglong>{0, 0, 4660, 0, 0, 0, 0, 0}));
+    const QByteArray log = rig.device->log();
+    QVERIFY2(log.contains("Modbus: frame dropped"), log.right(2000).constData());
+    QVERIFY2(log.contains("SNMP: packet that does not parse"), log.right(2000).constData());
 }
 
 void TestDeviceApp::noSoundImage()
