@@ -26,6 +26,7 @@ private slots:
     void version3_data();
     void version3();
     void badInput();
+    void writeToTrapTime();
     void noSoundImage();
 };
 
@@ -373,6 +374,46 @@ void TestDeviceApp::badInput()
     const QByteArray log = rig.device->log();
     QVERIFY2(log.contains("Modbus: frame dropped"), log.right(2000).constData());
     QVERIFY2(log.contains("SNMP: packet that does not parse"), log.right(2000).constData());
+}
+
+// How long a value takes from a master's write to the manager: a Modbus TCP write of temp1 (trap on
+// change) to the trap's arrival, twenty times. Reported, not held to a limit.
+void TestDeviceApp::writeToTrapTime()
+{
+    const QString receiver = testAddress(u"9.103"_s);
+    ConverterRig rig(testAddress(u"9.7"_s));
+    QVERIFY(rig.writeConfig(parGen(false), snmpTrap(receiver)));
+    QUdpSocket traps;
+    QVERIFY(traps.bind(QHostAddress(receiver), rig.trapPort));
+    QVERIFY2(rig.bringUp(false), qPrintable(rig.failure));
+    QTcpSocket master;
+    master.connectToHost(rig.address, rig.modbusTcpPort);
+    QVERIFY(master.waitForConnected(2000));
+    const QByteArray trapval1 = QByteArray::fromHex("2b0601040181fd590101020101"); // .1.3.6.1.4.1.32473.1.1.2.1.1
+    QList<qint64> micros;
+    for (int k = 1; k <= 20; ++k) {
+        QByteArray frame = QByteArray::fromHex("000000000006070600020000");
+        frame[1] = char(k);
+        frame[11] = char(k);
+        QElapsedTimer t;
+        t.start();
+        master.write(frame);
+        master.flush();
+        bool arrived = false;
+        while (!arrived && t.elapsed() < 2000) {
+            if (!traps.waitForReadyRead(100))
+                continue;
+            while (traps.hasPendingDatagrams())
+                arrived = traps.receiveDatagram().data().contains(trapval1) || arrived;
+        }
+        QVERIFY2(arrived, "no trap on change");
+        micros << t.nsecsElapsed() / 1000;
+        master.waitForReadyRead(100);
+        master.readAll();
+    }
+    std::sort(micros.begin(), micros.end());
+    qInfo("Modbus TCP write to trap arrival: median %lld us, slowest %lld us (20 writes)", micros.at(10),
+          micros.last());
 }
 
 void TestDeviceApp::noSoundImage()
