@@ -8,10 +8,10 @@ seconds="${FUZZ_SECONDS:-20}"
 build="$here/build-fuzz"
 CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_FUZZ=ON \
     -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_pargen fuzz_snmptrap fuzz_settings fuzz_scanner fuzz_image
+cmake --build "$build" --target fuzz_pargen fuzz_snmptrap fuzz_settings fuzz_scanner fuzz_image fuzz_modbus
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-for name in pargen snmptrap settings scanner image; do
+for name in pargen snmptrap settings scanner image modbus; do
     corpus="$here/fuzz/corpus/$name"
     first="$scratch/$name"
     mkdir -p "$first"

@@ -50,6 +50,9 @@ public:
 
     const Counts &counts() const { return m_counts; }
 
+    // Answers one whole request that `ctx` received (header included).
+    void answer(modbus_t *ctx, const uint8_t *req, int length);
+
 private:
     struct Link
     {
@@ -58,7 +61,6 @@ private:
         bool tcp = false;
     };
     void serve(Link &link, bool *closed);
-    void answer(modbus_t *ctx, const uint8_t *req, int length);
 
     DataArray &m_read;
     const DataArray &m_write;
