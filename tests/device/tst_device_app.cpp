@@ -23,6 +23,8 @@ private slots:
     void refusals_data();
     void refusals();
     void traps();
+    void trapVersions_data();
+    void trapVersions();
     void version3_data();
     void version3();
     void badInput();
@@ -212,6 +214,45 @@ void TestDeviceApp::traps()
     QVERIFY(rig.waitForLog("read object 4 has no trap on command", 2000));
     QTest::qWait(500);
     QVERIFY2(!trapd.output().contains(u"quiet1"_s), qPrintable(trapd.output()));
+}
+
+void TestDeviceApp::trapVersions_data()
+{
+    QTest::addColumn<QByteArray>("versions"); // the SNMP keys of ParGen.xml
+    QTest::addColumn<QByteArray>("trapdConf"); // snmptrapd.conf; %1 is the device's engine ID
+    // clang-format off
+    QTest::addRow("v1 only: an SNMPv1 trap")   << QByteArray("<SNMP_VERSION1>1</SNMP_VERSION1>") << QByteArray("authCommunity log public\n");
+    QTest::addRow("v1 and v2c: SNMPv2c")       << QByteArray("<SNMP_VERSION1>1</SNMP_VERSION1><SNMP_VERSION2>1</SNMP_VERSION2>") << QByteArray("authCommunity log public\n");
+    QTest::addRow("v3 only: the image's user") << QByteArray("<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>operator7</SNMP_VER3_USER>"
+                                                             "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY>authpass1</SNMP_VER3_AUTHORITY>"
+                                                             "<SNMP_VER3_AUTHORITY_MODE>SHA</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>"
+                                                             "<SNMP_VER3_PRIVACY>privpass1</SNMP_VER3_PRIVACY>")
+                                               << QByteArray("createUser -e %1 operator7 SHA authpass1 AES privpass1\nauthUser log operator7 priv\n");
+    // clang-format on
+}
+
+void TestDeviceApp::trapVersions()
+{
+    QFETCH(QByteArray, versions);
+    QFETCH(QByteArray, trapdConf);
+    static int row = 0;
+    const QString device = testAddress(u"9.%1"_s.arg(40 + row)), receiver = testAddress(u"9.%1"_s.arg(110 + row));
+    ++row;
+    ConverterRig rig(device);
+    QVERIFY(rig.writeConfig(parGen(false, versions).replace("<SNMP_VERSION2>1</SNMP_VERSION2>", ""), snmpTrap(receiver)));
+    QVERIFY2(rig.build(), qPrintable(rig.failure));
+    QByteArray engine = "0x80007ED901";
+    for (const QString &octet : device.split(u'.'))
+        engine += QByteArray::number(octet.toInt(), 16).rightJustified(2, '0');
+    QVERIFY(writeFile(rig.dir.filePath(u"snmptrapd.conf"_s), QByteArray(trapdConf).replace("%1", engine)));
+    Background trapd(QStandardPaths::findExecutable(u"snmptrapd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s}),
+                     {u"-f"_s, u"-Lo"_s, u"-n"_s, u"-C"_s, u"-c"_s, rig.dir.filePath(u"snmptrapd.conf"_s), u"-M"_s,
+                      baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s, u"-F"_s, u"TRAP %v\\n"_s,
+                      u"udp:%1:%2"_s.arg(receiver).arg(rig.trapPort)});
+    QVERIFY2(trapd.waitFor(u"NET-SNMP version"_s, 10000), qPrintable(trapd.output()));
+    QVERIFY2(rig.bringUp(false), qPrintable(rig.failure));
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"4660"_s}).code == 0);
+    QVERIFY2(trapd.waitFor(u"GATEWAY::temp1.0 = INTEGER: 4660"_s, 3000), qPrintable(trapd.output()));
 }
 
 void TestDeviceApp::version3_data()
