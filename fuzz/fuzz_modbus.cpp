@@ -31,6 +31,7 @@ struct Rig
         peer = sv[1];
         ctx = modbus_new_tcp("127.0.0.1", 502);
         modbus_set_socket(ctx, sv[0]);
+        modbus_set_response_timeout(ctx, 0, 1); // as the device: no sleep after an illegal function
         for (std::size_t k = 0; k < write.size(); ++k)
             write[k] = uint8_t(k * 7);
     }

@@ -50,9 +50,10 @@ bool ModbusSlave::openSerial(const QString &path, int baud, int parity, int slav
             modbus_free(ctx);
         return false;
     }
-    // No protocol recovery by the library: it sleeps for the response time-out before flushing, which would
-    // hold every other link; a bad frame is flushed here instead.
-    modbus_set_response_timeout(ctx, 0, 50000);
+    // No protocol recovery by the library, and the shortest response time-out: libmodbus sleeps for it
+    // before flushing after a bad frame or an illegal function, which would hold every other link; a bad
+    // frame is flushed here instead.
+    modbus_set_response_timeout(ctx, 0, 1);
     // A frame cut short is dropped after this much silence rather than holding the line.
     modbus_set_byte_timeout(ctx, 0, 100000);
     m_links.push_back({ctx, modbus_get_socket(ctx), false});
@@ -107,7 +108,7 @@ void ModbusSlave::process(const fd_set &fds)
         modbus_t *ctx = modbus_new_tcp("127.0.0.1", 502);
         modbus_set_socket(ctx, fd);
         modbus_set_byte_timeout(ctx, 0, 100000);
-        modbus_set_response_timeout(ctx, 0, 50000);
+        modbus_set_response_timeout(ctx, 0, 1); // see openSerial
         m_links.push_back({ctx, fd, true});
     }
 }
