@@ -145,7 +145,6 @@ struct ConverterRig
         const QString bank = bankFile();
         if (!QFile::exists(bank) && !build())
             return false;
-        ToolRun r;
         QStringList extra{QStringLiteral("--snmp-port"), QString::number(snmpPort), QStringLiteral("--trap-port"),
                           QString::number(trapPort), QStringLiteral("--modbus-tcp"), QString::number(modbusTcpPort)};
         if (serial) {
@@ -164,17 +163,31 @@ struct ConverterRig
         device = std::make_unique<DeviceProcess>(address, dir.filePath(QStringLiteral("mem")), extra);
         if (!device->ready())
             return fail(QStringLiteral("the device did not start: ") + QString::fromUtf8(device->log()));
-        JobWorkspace ws(address, QByteArray(), readFile(bank), false);
+        ToolRun r;
+        return sendImage();
+    }
+
+    // The updater's job for the configuration's image; true once the application runs it.
+    bool sendImage()
+    {
+        JobWorkspace ws(address, QByteArray(), readFile(bankFile()), false);
         ws.input.firmware = false;
         ws.input.configuration = true;
         ws.input.readConfiguration = true;
         if (!ws.writeJob())
             return fail(QStringLiteral("no job written"));
-        r = runTool(QStringLiteral(TESSARO_UPDATER), {QStringLiteral("--no-window"), QStringLiteral("--job"), ws.jobPath()},
-                    60000);
+        const qsizetype runs = device->log().count("application: running");
+        const ToolRun r = runTool(QStringLiteral(TESSARO_UPDATER),
+                                  {QStringLiteral("--no-window"), QStringLiteral("--job"), ws.jobPath()}, 60000);
         if (r.code != 0)
             return fail(QStringLiteral("updater: ") + r.all());
-        return waitForLog("application: running", 10000);
+        QElapsedTimer t;
+        t.start();
+        while (device->log().count("application: running") == runs) {
+            if (t.elapsed() > 10000)
+                return fail(QStringLiteral("the application did not start: ") + QString::fromUtf8(device->log()));
+        }
+        return true;
     }
 
     bool waitForLog(const char *needle, int ms)

@@ -27,6 +27,7 @@ private slots:
     void trapVersions();
     void version3_data();
     void version3();
+    void newImageAtGoToApp();
     void badInput();
     void writeToTrapTime();
     void noSoundImage();
@@ -415,6 +416,29 @@ void TestDeviceApp::badInput()
     const QByteArray log = rig.device->log();
     QVERIFY2(log.contains("Modbus: frame dropped"), log.right(2000).constData());
     QVERIFY2(log.contains("SNMP: packet that does not parse"), log.right(2000).constData());
+}
+
+// The application runs the image it started with until the boot loader takes over; the next GoToApp
+// starts it from the new one.
+void TestDeviceApp::newImageAtGoToApp()
+{
+    ConverterRig rig(testAddress(u"9.10"_s));
+    const QByteArray table = snmpTrap(testAddress(u"9.100"_s));
+    QVERIFY(rig.writeConfig(parGen(false), table));
+    QVERIFY2(rig.bringUp(false), qPrintable(rig.failure));
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"11"_s, u"22"_s}).code == 0);
+    QCOMPARE(rig.snmpget(u"public"_s, u"temp1"_s).out.trimmed(), u"11"_s);
+
+    // temp1 moves to byte 6 (register 3).
+    QVERIFY(rig.writeConfig(parGen(false), QByteArray(table).replace("Position=\"4\"", "Position=\"6\"")));
+    QVERIFY(QFile::remove(rig.bankFile()));
+    QVERIFY2(rig.build(), qPrintable(rig.failure));
+    QVERIFY2(rig.sendImage(), qPrintable(rig.failure));
+    QVERIFY(rig.device->log().contains("application stopped"));
+    // A new start begins with zeroed arrays.
+    QCOMPARE(rig.snmpget(u"public"_s, u"temp1"_s).out.trimmed(), u"0"_s);
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"3"_s}, {u"33"_s}).code == 0);
+    QCOMPARE(rig.snmpget(u"public"_s, u"temp1"_s).out.trimmed(), u"33"_s);
 }
 
 // How long a value takes from a master's write to the manager: a Modbus TCP write of temp1 (trap on
