@@ -43,7 +43,7 @@ QByteArray parGen(bool swap, const QByteArray &extra = {})
            "</Par_Gen>";
 }
 
-// Read objects 1-6 and write objects 1-2; traps go to `trapIp`.
+// Read objects 1-7 and write objects 1-2; traps go to `trapIp`, but object 7's to an address off this machine.
 QByteArray snmpTrap(const QString &trapIp)
 {
     const QByteArray ip = trapIp.toLatin1();
@@ -57,6 +57,8 @@ QByteArray snmpTrap(const QString &trapIp)
            row("Type=\"Int\" Position=\"20\" Bit=\"0\" NumBits=\"8\" Description=\"quiet1\"") +
            row("Type=\"Int\" Position=\"22\" Bit=\"0\" NumBits=\"8\" Description=\"tick1\" On_Timer=\"Y\" Time=\"300\"") +
            row("Type=\"Int\" Position=\"24\" Bit=\"0\" NumBits=\"16\" Description=\"\" On_Command=\"Y\"") +
+           "<row Enable=\"Y\" Community_Name=\"public\" IP_Address=\"192.0.2.1\" Type=\"Int\" Position=\"26\" "
+           "Bit=\"0\" NumBits=\"8\" Description=\"far1\" On_Command=\"Y\"/>" +
            "</SNMP_Trap_Read><SNMP_Trap_Write>"
            "<row Enable=\"Y\" Community_Name=\"private\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"16\" "
            "Description=\"setp1\"/>"
@@ -213,6 +215,9 @@ void TestDeviceApp::traps()
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"10"_s}, {u"9"_s}).code == 0);
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"3"_s}, {u"1"_s}).code == 0);
     QVERIFY(rig.waitForLog("read object 4 has no trap on command", 2000));
+    // A trap for an address off the machine is logged and never sent.
+    QVERIFY(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"6"_s}, {u"1"_s}).code == 0);
+    QVERIFY(rig.waitForLog("trap trapval7 (on command) to 192.0.2.1 not sent", 2000));
     QTest::qWait(500);
     QVERIFY2(!trapd.output().contains(u"quiet1"_s), qPrintable(trapd.output()));
 }
