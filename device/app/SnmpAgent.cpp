@@ -326,7 +326,7 @@ QByteArray SnmpAgent::configuration(QStringList *notes) const
         // The pass phrases as stored, whatever bytes they hold (a privacy entry given in hexadecimal is
         // stored as its bytes, and the device cannot tell the two forms apart): handed to the agent as
         // master keys, so that no byte of them needs quoting.
-        QByteArray line = "createUser -m " + user;
+        QByteArray line = "createUser " + user;
         QByteArray level = "noauth";
         if (options & SnmpOption::Auth) {
             const bool sha = options & SnmpOption::Sha;
@@ -337,7 +337,7 @@ QByteArray SnmpAgent::configuration(QStringList *notes) const
                 return conf;
             }
             level = "auth";
-            line += QByteArray(sha ? " SHA 0x" : " MD5 0x") + authKey.toHex();
+            line = "createUser -m " + user + (sha ? " SHA 0x" : " MD5 0x") + authKey.toHex();
             if (options & SnmpOption::Priv) {
                 const QByteArray privKey = masterKey(sha, fieldBytes(image.parameters.Snmp_Priv_Pass));
                 if (privKey.isEmpty()) {

@@ -278,6 +278,8 @@ void TestDeviceApp::version3_data()
                                                    << u"Timeout"_s;
     QTest::addRow("level below the user's")        << shaAes << QStringList{u"-l"_s, u"authNoPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass1"_s}
                                                    << u"authorizationError"_s;
+    QTest::addRow("no authentication")             << QByteArray("<SNMP_VER3_SECURITY_LEVEL>NoAuth NoPriv</SNMP_VER3_SECURITY_LEVEL>")
+                                                   << QStringList{u"-l"_s, u"noAuthNoPriv"_s} << u"4660"_s;
     QTest::addRow("auth only, MD5")                << QByteArray("<SNMP_VER3_SECURITY_LEVEL>Auth NoPriv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY>md5pass12</SNMP_VER3_AUTHORITY>")
                                                    << QStringList{u"-l"_s, u"authNoPriv"_s, u"-a"_s, u"MD5"_s, u"-A"_s, u"md5pass12"_s} << u"4660"_s;
     QTest::addRow("MD5 and DES")                   << QByteArray("<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY>md5pass12</SNMP_VER3_AUTHORITY>"
