@@ -313,43 +313,6 @@ void TestDeviceApp::version3()
     QVERIFY2(r.all().contains(expected), qPrintable(r.all()));
 }
 
-namespace {
-
-// A v2c get of temp1.0 (.1.3.6.1.4.1.32473.1.1.1.4.9.1.0) with community public; bytes 17 to 20 are the
-// request id.
-QByteArray getTemp1(quint32 requestId)
-{
-    QByteArray p = QByteArray::fromHex("303002010104067075626c6963a02302040000000002010002010030153013060f"
-                                       "2b0601040181fd59010101040901000500");
-    for (int k = 0; k < 4; ++k)
-        p[17 + k] = char(requestId >> (24 - 8 * k) & 0xFF);
-    return p;
-}
-
-// Sends `count` gets with at most `window` unanswered; answers how many answers came back.
-int floodOfGets(QUdpSocket &socket, const QHostAddress &to, quint16 port, int count, int window)
-{
-    int sent = 0, answered = 0;
-    QElapsedTimer quiet;
-    quiet.start();
-    while (answered < count && quiet.elapsed() < 2000) {
-        while (sent < count && sent - answered < window)
-            socket.writeDatagram(getTemp1(quint32(sent++)), to, port);
-        if (socket.waitForReadyRead(200)) {
-            while (socket.hasPendingDatagrams()) {
-                socket.receiveDatagram();
-                ++answered;
-                quiet.restart();
-            }
-        } else if (sent - answered >= window) {
-            answered = sent - window / 2; // lost ones: move the window on
-        }
-    }
-    return answered;
-}
-
-} // namespace
-
 // Bad frames and packets, seeded: every one is answered as its protocol says or dropped and counted, the
 // device keeps serving, and the arrays hold what they held.
 void TestDeviceApp::badInput()
