@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ui/common/MainWindowFixture.h"
+
 using namespace tessaro;
 using namespace Qt::StringLiterals;
 
@@ -31,19 +33,14 @@ private slots:
 namespace {
 
 // The configurator on a temporary workspace with the configurations "Alpha" and "Plant".
-struct Fixture
+struct Fixture : tessaro::test::MainWindowFixture
 {
-    QTemporaryDir dir;
-    AppState app{dir.path()};
-    FakeDesktop desktop;
-    std::unique_ptr<TFTessaroFirmWare> window;
     Fixture()
+        : MainWindowFixture([](const QDir &d) {
+              d.mkpath(u"PROJECTS/Alpha/bin"_s);
+              d.mkpath(u"PROJECTS/Plant/bin"_s);
+          })
     {
-        QDir(dir.path()).mkpath(u"PROJECTS/Alpha/bin"_s);
-        QDir(dir.path()).mkpath(u"PROJECTS/Plant/bin"_s);
-        app.startUp();
-        window = std::make_unique<TFTessaroFirmWare>(app, desktop);
-        window->show();
     }
     QAbstractButton *button(const QString &name) const { return window->findChild<QAbstractButton *>(name); }
 };

@@ -17,32 +17,14 @@
 #include <QTest>
 
 #include "common/TestFiles.h"
+#include "ui/common/MainWindowFixture.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
 
 namespace {
 
-// One configurator on its own temporary workspace.
-struct Fixture
-{
-    QTemporaryDir dir;
-    AppState app{dir.path()};
-    FakeDesktop desktop;
-    std::unique_ptr<TFTessaroFirmWare> window;
-
-    explicit Fixture(const std::function<void(const QDir &)> &prepare = {})
-    {
-        if (prepare)
-            prepare(QDir(dir.path()));
-        app.startUp();
-        window = std::make_unique<TFTessaroFirmWare>(app, desktop);
-        window->show();
-    }
-    QString projects() const { return dir.filePath(QStringLiteral("PROJECTS")); }
-    QString status() const { return window->L_Name_Conf->text() + u'|' + window->L_Name_Conf_L2->text(); }
-    QString noneStatus() const { return app.texts[9] + u'|' + app.texts[10]; }
-};
+using Fixture = MainWindowFixture;
 
 // The user types a name in the new-configuration dialog and presses OK.
 std::function<void(QDialog &)> typeName(const QString &name, QString *leftInEdit = nullptr,
