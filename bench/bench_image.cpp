@@ -51,7 +51,7 @@ void BenchImage::initTestCase()
     QVERIFY(bench::writeConfiguration(m_dir.path()));
     m_parGen = m_dir.filePath(QStringLiteral("ParGen.xml"));
     m_snmpTrap = m_dir.filePath(QStringLiteral("SNMP_Trap.xml"));
-    QVERIFY(!Controllo_dati(loadAccessTableForEditor(m_snmpTrap).value));
+    QVERIFY(!checkAccessTable(loadAccessTableForEditor(m_snmpTrap).value));
     QVERIFY(bench::writeConfiguration(m_dir.filePath(QStringLiteral("surplus")), 100000));
     m_surplus = m_dir.filePath(QStringLiteral("surplus/SNMP_Trap.xml"));
     qInfo("SNMP_Trap.xml: %lld bytes; with 100,000 surplus rows: %lld bytes", QFileInfo(m_snmpTrap).size(),
@@ -87,7 +87,7 @@ void BenchImage::validateAccessTable()
     const AccessTable t = loadAccessTableForEditor(m_snmpTrap).value;
     QBENCHMARK
     {
-        QVERIFY(!Controllo_dati(t));
+        QVERIFY(!checkAccessTable(t));
     }
 }
 

@@ -351,7 +351,7 @@ int csv(const QStringList &args)
         return 1;
     }
     // The whole table must pass as on the editor's OK: the other page may clash with the new rows.
-    if (const std::optional<AccessFailure> failed = Controllo_dati(result.table)) {
+    if (const std::optional<AccessFailure> failed = checkAccessTable(result.table)) {
         out((accessFailureMessage(texts, *failed) + u'\n').toUtf8());
         return 1;
     }

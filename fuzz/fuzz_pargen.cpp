@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray xml = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const tessaro::ParGenLoad load = tessaro::readParGen(xml);
     if (load.ok())
-        (void)tessaro::Controllo_Dati(load.value);
+        (void)tessaro::checkCommSettings(load.value);
     tessaro::ImageParameters p = tessaro::Reset_Parameters();
     const QString error = tessaro::Read_Communication_Settings(xml, p);
     // Both readers see the same document: they refuse it together or take it together.

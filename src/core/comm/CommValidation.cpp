@@ -49,7 +49,7 @@ bool check_Hex_Privacy_Pass(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return hexDigitValue(c) >= 0; });
 }
 
-std::optional<int> Controllo_Dati(const CommSettings &s)
+std::optional<int> checkCommSettings(const CommSettings &s)
 {
     for (int i = 0; i < 4; ++i) {
         if (!inRange(s.ip[i], 0, 255))

@@ -9,7 +9,7 @@ struct CommSettings;
 
 // The editor's check on OK: the rules in their fixed order; answers the text number of the first
 // message, or nothing when every field is acceptable.
-std::optional<int> Controllo_Dati(const CommSettings &settings);
+std::optional<int> checkCommSettings(const CommSettings &settings); // Controllo_Dati in the design
 
 // The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
 int hexDigitValue(QChar c);

@@ -67,7 +67,7 @@ int GB_PROFINET_Pos_Obj(const ParGenLayoutState &s, ParGenLayout &l)
 
 } // namespace
 
-ParGenLayout Move_GroupBoxs(const ParGenLayoutState &state)
+ParGenLayout parGenLayout(const ParGenLayoutState &state)
 {
     ParGenLayout l;
     const int snmpBottomEdge = GB_PROFINET_Pos_Obj(state, l);

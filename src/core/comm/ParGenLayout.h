@@ -46,7 +46,7 @@ struct ParGenLayout
 };
 
 // The window's whole layout for one state: rows, section heights, buttons and client size.
-ParGenLayout Move_GroupBoxs(const ParGenLayoutState &state);
+ParGenLayout parGenLayout(const ParGenLayoutState &state); // the rule of Move_GroupBoxs in the design
 
 // Fixed places the layout does not move.
 constexpr int ParGenClientWidth = 312;

@@ -20,7 +20,7 @@ ConfigurationCheck checkConfiguration(const QString &parGenPath, const QString &
         c.message = load.error;
         return c;
     }
-    if (const std::optional<int> failed = Controllo_Dati(load.value)) {
+    if (const std::optional<int> failed = checkCommSettings(load.value)) {
         c.outcome = ConfigurationCheck::Fails;
         c.message = texts[*failed];
         return c;
@@ -33,7 +33,7 @@ ConfigurationCheck checkConfiguration(const QString &parGenPath, const QString &
         c.message = access.error;
         return c;
     }
-    if (const std::optional<AccessFailure> failed = Controllo_dati(access.value)) {
+    if (const std::optional<AccessFailure> failed = checkAccessTable(access.value)) {
         c.outcome = ConfigurationCheck::Fails;
         c.message = accessFailureMessage(texts, *failed);
         return c;

@@ -204,7 +204,7 @@ CsvImport importCsv(const QByteArray &bytes, AccessPage page, const AccessTable 
     }
     if (result.failure)
         return result;
-    if (const std::optional<AccessFailure> rule = Controllo_dati(alone)) {
+    if (const std::optional<AccessFailure> rule = checkAccessTable(alone)) {
         result.failure = CsvFailure{rule->row > 0 ? int(lines.value(rule->row - 1)) : 0, 0, {}, rule};
         return result;
     }

@@ -108,7 +108,7 @@ void AccessEditor::Hide_Columns()
     m_read.column(onCommand).hidden = false;
 }
 
-QString AccessEditor::FormShow(const QString &path)
+QString AccessEditor::load(const QString &path)
 {
     const AccessTable reset;
     resetRows(m_read, reset.read);
@@ -244,7 +244,7 @@ QStringList AccessEditor::copyRow(AccessPage page, int row)
 PasteCheck AccessEditor::checkPaste(AccessPage page, int row, const QStringList &clipboard) const
 {
     const bool copiedHere = page == AccessPage::Read ? Do_Copy_In_Read : Do_Copy_In_Write;
-    return tessaro::checkPaste(grid(page), row, copiedHere, clipboard);
+    return rowPasteCheck(grid(page), row, copiedHere, clipboard);
 }
 
 void AccessEditor::pasteRow(AccessPage page, int row, const QStringList &clipboard)
@@ -255,10 +255,10 @@ void AccessEditor::pasteRow(AccessPage page, int row, const QStringList &clipboa
     step([&] { Paste_Row(grid(page), row, clipboard); });
 }
 
-std::optional<AccessFailure> AccessEditor::Controllo_dati() const
+std::optional<AccessFailure> AccessEditor::check() const
 {
     const int conversion = SNMPReadRow::attributes().indexOf(u"Conversion") + 1;
-    return tessaro::Controllo_dati(table(), !m_read.column(conversion).hidden);
+    return checkAccessTable(table(), !m_read.column(conversion).hidden);
 }
 
 WriteResult AccessEditor::save(const QString &path) const

@@ -30,8 +30,8 @@ public:
 
     // Every showing: reset rows, the column set, the position lists, the rows of `path`, numbering, and
     // no permission to paste. Answers why the file could not be read (the parser's message and line),
-    // in which case the grids keep the reset rows.
-    QString FormShow(const QString &path);
+    // in which case the grids keep the reset rows. (Part of FormShow in the design.)
+    QString load(const QString &path);
     // The Conversion columns are hidden, On CMD is shown; running it again changes nothing.
     void Hide_Columns();
 
@@ -89,7 +89,8 @@ public:
         QString value;
         bool operator==(const CellRefusal &) const = default;
     };
-    std::optional<CellRefusal> pasteCells(AccessPage page, int col, int row, const QList<QStringList> &values);
+    std::optional<CellRefusal> pasteCells(AccessPage page, int col, int row,
+                                          const QList<QStringList> &values);
 
     // The page's rows replaced by `rows` (the rest reset), as one step of the history.
     void replaceRows(AccessPage page, const AccessTable &rows);
@@ -109,7 +110,8 @@ public:
     bool changed() const;
 
     AccessTable table() const { return tableFromGrids(m_read, m_write); }
-    std::optional<AccessFailure> Controllo_dati() const;
+    // The check on OK (Controllo_dati in the design).
+    std::optional<AccessFailure> check() const;
     WriteResult save(const QString &path) const;
 
     int NByte_IN = 1024;

@@ -27,7 +27,7 @@ template <typename Row>
 std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionVisible,
                             QStringList &descriptions, const SNMPReadRow *readRow)
 {
-    if (Check_Name_Chars(row.Community_Name, false))
+    if (nameCharsRefused(row.Community_Name, false))
         return t.community;
     if (row.Type.trimmed().isEmpty())
         return t.type;
@@ -48,7 +48,7 @@ std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionV
         return t.intBits;
     if (!isInt && (bits < 1 || bits > 16))
         return t.stringBytes;
-    if (Check_Name_Chars(row.Description, true))
+    if (nameCharsRefused(row.Description, true))
         return t.description;
     descriptions.append(row.Description);
     if (readRow && Str_To_IP(readRow->IP_Address).failed)
@@ -107,7 +107,7 @@ std::optional<AccessFailure> pastTheArray(const std::array<Row, SnmpRows> &rows,
 
 } // namespace
 
-std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conversionVisible)
+std::optional<AccessFailure> checkAccessTable(const AccessTable &table, bool conversionVisible)
 {
     QStringList descriptions;
     if (auto f = checkTable(table.read, kReadTexts, conversionVisible, descriptions))

@@ -16,7 +16,8 @@ struct AccessFailure
     int textNo = 0;
     bool operator==(const AccessFailure &) const = default;
 };
-std::optional<AccessFailure> Controllo_dati(const AccessTable &table, bool conversionVisible = false);
+// Controllo_dati in the design.
+std::optional<AccessFailure> checkAccessTable(const AccessTable &table, bool conversionVisible = false);
 
 // The cell a failure is about, so that the editor can put the cursor there: the table and the
 // attribute (field) name. Nothing for #1080, which names no row.

@@ -73,7 +73,7 @@ void Copy_Row(const TextGrid &grid, int row, QStringList &clipboard)
     clipboard = grid.rowCells(row);
 }
 
-PasteCheck checkPaste(const TextGrid &grid, int row, bool copiedHere, const QStringList &clipboard)
+PasteCheck rowPasteCheck(const TextGrid &grid, int row, bool copiedHere, const QStringList &clipboard)
 {
     if (!copiedHere)
         return PasteCheck::NoCopy;
@@ -88,7 +88,7 @@ void Paste_Row(TextGrid &grid, int row, const QStringList &clipboard)
         grid.setRowCells(row, clipboard);
 }
 
-bool Check_Name_Chars(const QString &text, bool firstLower)
+bool nameCharsRefused(const QString &text, bool firstLower)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);

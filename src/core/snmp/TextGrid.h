@@ -55,13 +55,13 @@ void Copy_Row(const TextGrid &grid, int row, QStringList &clipboard);
 // What a paste may do: refuse with a message, ask before overwriting a row in use, or go ahead.
 // PastEnd: rows pasted from there would run past the grid's last row.
 enum class PasteCheck { NoCopy /* #1102 */, WrongWidth /* #1101 */, PastEnd, RowInUse /* ask #1100 */, Free };
-PasteCheck checkPaste(const TextGrid &grid, int row, bool copiedHere, const QStringList &clipboard);
+PasteCheck rowPasteCheck(const TextGrid &grid, int row, bool copiedHere, const QStringList &clipboard);
 // Writes the clipboard into the row; the caller has checked (and asked) first.
 void Paste_Row(TextGrid &grid, int row, const QStringList &clipboard);
 
 // True when the text is NOT acceptable: ASCII letters and digits only, and with `firstLower` a
 // lower-case letter first. An empty text passes.
-bool Check_Name_Chars(const QString &text, bool firstLower);
+bool nameCharsRefused(const QString &text, bool firstLower); // Check_Name_Chars in the design
 
 // A dotted IPv4 address: exactly four decimal numbers 0..255. Bad parts give 0; `failed` says so.
 struct IpOctets

@@ -12,7 +12,7 @@ namespace {
 const QString kSuffix = QStringLiteral(".lng");
 } // namespace
 
-QStringList Create_Lang_List(const QString &languageDir)
+QStringList languageList(const QString &languageDir)
 {
     // The loader opens `<name>.lng` exactly, so where file names tell cases apart only that
     // spelling of the suffix is offered.

@@ -11,7 +11,7 @@ constexpr int kLanguagesPerPage = 6;
 // The language files (`<name>.lng`) of the language folder that the options dialog offers, sorted by
 // name without regard to letter case. Only plain files a user may change are taken: folders,
 // symbolic links and read-only files are left out.
-QStringList Create_Lang_List(const QString &languageDir);
+QStringList languageList(const QString &languageDir); // the rule of Create_Lang_List in the design
 
 // Sorts file names without regard to letter case; names equal but for case keep a fixed order.
 void sortLanguagesCaseBlind(QStringList &names);
@@ -25,7 +25,7 @@ struct LanguagePage
     int page = 1;      // the page shown, from 1
     int pageCount = 0; // (count + 5) / 6; 0 when there is no language file
     int first = 0;     // list position of slot 1
-    int slotCount = 0;     // languages on this page, 0 to 6
+    int slotCount = 0; // languages on this page, 0 to 6
     bool prevVisible = false;
     bool nextVisible = false;
 

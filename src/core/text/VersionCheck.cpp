@@ -47,7 +47,7 @@ QString downloadLink(const QString &text)
              text.toHtmlEscaped());
 }
 
-UpdateBoxes Update_CheckBox(bool internetTicked, bool updateTicked)
+UpdateBoxes updateBoxes(bool internetTicked, bool updateTicked)
 {
     UpdateBoxes boxes;
     boxes.updateEnabled = internetTicked;

@@ -30,7 +30,7 @@ struct UpdateBoxes
 
     bool operator==(const UpdateBoxes &) const = default;
 };
-UpdateBoxes Update_CheckBox(bool internetTicked, bool updateTicked);
+UpdateBoxes updateBoxes(bool internetTicked, bool updateTicked); // the rule of Update_CheckBox in the design
 
 // What a check asked by the user found: a newer version or not, or why the server gave no answer
 // (no network, refused, an error status, no answer in time); the timed check keeps only `newer`.

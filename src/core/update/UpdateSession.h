@@ -69,7 +69,7 @@ public:
 
     Page page() const { return m_page; }
     // True once a ping run of this showing ended with the device found.
-    bool Esegui_Ping() const { return m_found; }
+    bool pingSucceeded() const { return m_found; } // Esegui_Ping in the design
     bool busy() const { return m_pinging || m_updating || m_comparing; }
 
     // What the window lets the user use now.
@@ -80,7 +80,10 @@ public:
     bool canChooseOptions() const { return m_page == Page::Options && !busy(); }
     bool canUpdate() const { return canChooseOptions(); }
     // Execute with nothing chosen would send nothing: it waits for a firmware or configuration tick.
-    bool canUpdate(bool firmware, bool configuration) const { return canUpdate() && (firmware || configuration); }
+    bool canUpdate(bool firmware, bool configuration) const
+    {
+        return canUpdate() && (firmware || configuration);
+    }
     bool canCompare() const { return canChooseOptions(); }
     bool canClose() const { return !busy(); }
 

@@ -326,7 +326,7 @@ ParGenLayoutState TFParGen::layoutState() const
 
 void TFParGen::Move_GroupBoxs()
 {
-    const ParGenLayout l = tessaro::Move_GroupBoxs(layoutState());
+    const ParGenLayout l = parGenLayout(layoutState());
     GB_PROFINET->setGeometry(l.snmpSection);
     const std::pair<QLabel *, QWidget *> rows[SnmpRowCount] = {
         {L_PROFI_SNMP_Version, CB_PROFI_SNMP_Version},       {L_PROFI_SNMP_User, E_PROFI_SNMP_User},
@@ -413,7 +413,7 @@ void TFParGen::Btn_GB_Expande(QToolButton *sender)
 void TFParGen::Btn_OK_Click()
 {
     const CommSettings s = settings();
-    if (const std::optional<int> refused = Controllo_Dati(s)) {
+    if (const std::optional<int> refused = checkCommSettings(s)) {
         m_desktop.showError(this, m_app.texts[*refused]);
         showFailedField(*refused);
         return;

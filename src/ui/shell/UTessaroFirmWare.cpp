@@ -104,7 +104,7 @@ TFTessaroFirmWare::TFTessaroFirmWare(AppState &app, Desktop &desktop, QWidget *p
 
     for (PictureButton *b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_SNMP_Trap,
                              Btn_SNMP_MIB, Btn_CreateBin})
-        connect(b, &QToolButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
+        connect(b, &QToolButton::clicked, this, [this, b] { onButtonClicked(b); });
 
     Timer_Update.setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update.setInterval(kFirstUpdateCheckMs);
@@ -189,7 +189,7 @@ void TFTessaroFirmWare::Change_Language()
         d->Set_Lang();
 }
 
-void TFTessaroFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
+void TFTessaroFirmWare::onButtonClicked(QObject *sender)
 {
     if (sender == Btn_New)
         return Create_New_Project();

@@ -33,7 +33,7 @@ public:
     ~TFTessaroFirmWare() override;
 
     // The one click handler of every button of the window.
-    void Btn_SNMP_MIB_Click(QObject *sender);
+    void onButtonClicked(QObject *sender); // Btn_SNMP_MIB_Click in the design
     void Create_New_Project();
     void Open_Project();
     // Step 5: builds the image, writes bin/bank.bin and opens the update dialog.

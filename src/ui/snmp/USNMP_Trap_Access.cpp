@@ -171,7 +171,7 @@ void TFSNMP_Trap_Access::Hide_Columns()
 void TFSNMP_Trap_Access::FormShow()
 {
     const QString path = m_app.configuration.snmpTrapPath;
-    const QString error = m_editor.FormShow(path);
+    const QString error = m_editor.load(path);
     Hide_Columns();
     for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
         refreshGrid(page);
@@ -220,7 +220,7 @@ void TFSNMP_Trap_Access::Btn_OKClick()
 {
     ACG_SNMP_Read->commitOpenEditor();
     ACG_SNMP_Write->commitOpenEditor();
-    if (const std::optional<AccessFailure> failure = m_editor.Controllo_dati()) {
+    if (const std::optional<AccessFailure> failure = m_editor.check()) {
         m_desktop.showError(this, accessFailureMessage(m_app.texts, *failure));
         showFailedCell(*failure);
         return;

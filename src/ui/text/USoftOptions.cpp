@@ -162,7 +162,7 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = tessaro::Create_Lang_List(m_app.workspace.languageDir());
+    SL_Languages = languageList(m_app.workspace.languageDir());
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -236,7 +236,7 @@ void TFSoftOptions::LangClick(int slot)
 
 void TFSoftOptions::Update_CheckBox()
 {
-    const UpdateBoxes boxes = tessaro::Update_CheckBox(CB_En_Con->isChecked(), CB_Update->isChecked());
+    const UpdateBoxes boxes = updateBoxes(CB_En_Con->isChecked(), CB_Update->isChecked());
     CB_Update->setEnabled(boxes.updateEnabled);
     // While a check is under way its button stays disabled.
     Btn_Check_Update->setEnabled(boxes.checkEnabled && !m_checking);

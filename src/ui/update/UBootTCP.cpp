@@ -131,7 +131,7 @@ TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClien
     for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3, E_IP4}) {
         connect(edit, &QLineEdit::textEdited, this, [this] {
             m_session.addressEdited();
-            if (!m_session.Esegui_Ping())
+            if (!m_session.pingSucceeded())
                 LPing->clear();
         });
     }

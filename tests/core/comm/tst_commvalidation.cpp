@@ -119,7 +119,7 @@ void TestCommValidation::rules()
     QFETCH(int, textNo);
     CommSettings s;
     edit(s);
-    QCOMPARE(Controllo_Dati(s).value_or(0), textNo);
+    QCOMPARE(checkCommSettings(s).value_or(0), textNo);
 }
 
 void TestCommValidation::hexCheck_data()

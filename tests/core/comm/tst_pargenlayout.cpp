@@ -72,7 +72,7 @@ void TestParGenLayout::layout()
     QFETCH(bool, hex);
     QFETCH(bool, snmpOpen);
     QFETCH(bool, modbusOpen);
-    const ParGenLayout l = Move_GroupBoxs({version, level, privMode, hex, snmpOpen, modbusOpen});
+    const ParGenLayout l = parGenLayout({version, level, privMode, hex, snmpOpen, modbusOpen});
     QTEST(visibleRows(l), "rows");
     QCOMPARE(l.snmpSection.topLeft(), QPoint(8, 70));
     QCOMPARE(l.snmpSection.width(), 296);
@@ -92,7 +92,7 @@ void TestParGenLayout::rowPlaces()
 {
     // Rows 34 pixels apart from 313: the version selector one pixel above its label, text fields at 82
     // and the short selectors at 148 three pixels above theirs; "Hex" one pixel above the privacy label.
-    const ParGenLayout l = Move_GroupBoxs({3, 2, 1, false, true, true});
+    const ParGenLayout l = parGenLayout({3, 2, 1, false, true, true});
     // clang-format off
     const struct { SnmpRow row; int labelTop; QRect field; } expected[] = {
         {SnmpRow::Version,       313, QRect(82,  312, 192, 22)},

@@ -207,8 +207,8 @@ void TestImageDecoder::decodesWhatTheBuildTookFromTheFiles()
             randomTable(g, full ? SnmpRows : int(g.bounded(12)), full ? SnmpRows : int(g.bounded(12)));
         const QByteArray contextBytes = "iteration " + QByteArray::number(iteration);
         const char *context = contextBytes.constData();
-        QVERIFY2(!Controllo_Dati(s), context);
-        const std::optional<AccessFailure> refused = Controllo_dati(table);
+        QVERIFY2(!checkCommSettings(s), context);
+        const std::optional<AccessFailure> refused = checkAccessTable(table);
         QVERIFY2(!refused, qPrintable(u"%1: row %2, text %3"_s.arg(QString::fromLatin1(context))
                                           .arg(refused ? refused->row : 0)
                                           .arg(refused ? refused->textNo : 0)));

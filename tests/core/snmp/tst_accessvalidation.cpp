@@ -151,7 +151,7 @@ void TestAccessValidation::rules()
     QFETCH(int, textNo);
     AccessTable t = base();
     edit(t);
-    const std::optional<AccessFailure> got = Controllo_dati(t);
+    const std::optional<AccessFailure> got = checkAccessTable(t);
     if (row < 0)
         QVERIFY2(!got, got ? qPrintable(u"row %1 #%2"_s.arg(got->row).arg(got->textNo)) : "");
     else
@@ -167,7 +167,7 @@ void TestAccessValidation::message()
     AccessTable t;
     t.read[0] = goodRead(u"a1"_s);
     t.read[0].Conversion.clear();
-    QCOMPARE(Controllo_dati(t, true).value_or(AccessFailure{}), (AccessFailure{1, 1085}));
+    QCOMPARE(checkAccessTable(t, true).value_or(AccessFailure{}), (AccessFailure{1, 1085}));
 }
 
 void TestAccessValidation::rowNumbering()

@@ -101,7 +101,7 @@ void TestTextGrid::paste()
     QFETCH(int, check);
     TextGrid g = sample();
     g.setRowCells(2, target);
-    QCOMPARE(int(checkPaste(g, 2, copiedHere, clipboard)), check);
+    QCOMPARE(int(rowPasteCheck(g, 2, copiedHere, clipboard)), check);
     if (check == int(PasteCheck::RowInUse) || check == int(PasteCheck::Free)) {
         Paste_Row(g, 2, clipboard);
         QCOMPARE(g.rowCells(2), clipboard);
@@ -144,7 +144,7 @@ void TestTextGrid::nameChars()
     QFETCH(QString, text);
     QFETCH(bool, firstLower);
     QFETCH(bool, refused);
-    QCOMPARE(Check_Name_Chars(text, firstLower), refused);
+    QCOMPARE(nameCharsRefused(text, firstLower), refused);
 }
 
 void TestTextGrid::strToIp_data()

@@ -141,7 +141,7 @@ void TestLanguagePages::languageList()
         if (kind == u"ro")
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
-    QCOMPARE(Create_Lang_List(dir.path()), offered);
+    QCOMPARE(tessaro::languageList(dir.path()), offered);
 }
 
 void TestLanguagePages::caseBlindOrder()

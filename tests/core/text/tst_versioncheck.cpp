@@ -210,7 +210,7 @@ void TestVersionCheck::updateBoxes()
     QFETCH(bool, update);
     QFETCH(bool, updateEnabled);
     QFETCH(bool, checkEnabled);
-    QCOMPARE(Update_CheckBox(internet, update), (UpdateBoxes{updateEnabled, checkEnabled}));
+    QCOMPARE(tessaro::updateBoxes(internet, update), (UpdateBoxes{updateEnabled, checkEnabled}));
 }
 
 void TestVersionCheck::downloadLinkMarkup()

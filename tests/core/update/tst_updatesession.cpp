@@ -144,7 +144,7 @@ void TestUpdateSession::course()
     }
     QCOMPARE(answers.join(u' '), log);
     QCOMPARE(s.page() == UpdateSession::Page::Options ? u"options"_s : u"address"_s, page);
-    QCOMPARE(s.Esegui_Ping(), found);
+    QCOMPARE(s.pingSucceeded(), found);
     QString now;
     const std::pair<QChar, bool> flags[] = {
         {u'E', s.canEditAddress()},   {u'P', s.canPing()},   {u'N', s.canNext()}, {u'C', s.canCancel()},

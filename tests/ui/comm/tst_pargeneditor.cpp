@@ -161,7 +161,7 @@ void TestParGenEditor::okWritesFileTheImageBuildsFrom()
     CommSettings expected;
     expected.mapType = 1;
     QCOMPARE(fileSettings(f.file()), expected);
-    QVERIFY(!Controllo_Dati(fileSettings(f.file())));
+    QVERIFY(!checkCommSettings(fileSettings(f.file())));
     ImageBuilder builder;
     QCOMPARE(builder.Build_Image(f.file(), f.app.configuration.snmpTrapPath), QString());
 }

@@ -321,7 +321,7 @@ void TestBootTcp::pingResult()
     QCOMPARE(f.link.identifies.load(), textNo == 82 || textNo == 2200 ? 1 : 0);
     QCOMPARE(f.d().LPing->text(), f.app.texts[textNo]);
     QCOMPARE(f.d().LPing->palette().color(QPalette::WindowText), colour);
-    QCOMPARE(f.d().session().Esegui_Ping(), found);
+    QCOMPARE(f.d().session().pingSucceeded(), found);
     QVERIFY(f.d().Btn_Ping->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -437,7 +437,7 @@ void TestBootTcp::secondOpening()
     QVERIFY(!d.isVisible());
     d.show();
     QVERIFY(f.onAddressPage());
-    QVERIFY(!d.session().Esegui_Ping());
+    QVERIFY(!d.session().pingSucceeded());
     QVERIFY(d.LPing->text().isEmpty());
     QVERIFY(d.Btn_Cancel->isVisible() && d.Btn_Next->isVisible());
     QTest::mouseClick(d.Btn_Next, Qt::LeftButton);
@@ -776,7 +776,7 @@ void TestBootTcp::helloVerdicts()
     f.setAddress(address.split(u'.'));
     QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
     QCOMPARE(f.d().LPing->text(), f.app.texts[textNo]);
-    QVERIFY(f.d().session().Esegui_Ping());
+    QVERIFY(f.d().session().pingSucceeded());
     if (process) // asking who is there stops nothing
         QCOMPARE(process->registers().value(u"mode"_s).toString(), u"application"_s);
     if (const QByteArray shots = qgetenv("TESSARO_SCREENSHOTS"); !shots.isEmpty() && textNo == 2200)
