@@ -13,4 +13,6 @@ cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j2
 # The Debian package from a Release build without sanitizers: validated, unpacked and run.
 bash "$here/scripts/package.sh" --check
-FUZZ_SECONDS="${FUZZ_SECONDS:-20}" bash "$here/scripts/fuzz.sh"
+# Ten seconds a target keeps the whole command well inside 20 minutes on a fresh 2-core machine
+# (six targets now); scripts/fuzz.sh alone runs longer by default.
+FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash "$here/scripts/fuzz.sh"
