@@ -109,16 +109,16 @@ int image(const QStringList &args)
     TextTable table;
     table.Load_Default_Lang();
     if (const ConfigurationCheck c =
-            checkConfiguration(joinPath(dir, QStringLiteral("ParGen.xml")),
-                               joinPath(dir, QStringLiteral("SNMP_Trap.xml")), table);
+            checkConfiguration(parGenFilePath(dir),
+                               snmpTrapFilePath(dir), table);
         c.outcome == ConfigurationCheck::Fails)
         err(QStringLiteral("tessaro-cli: warning: %1 does not pass the checks of Step %2: %3")
                 .arg(c.file)
                 .arg(c.step)
                 .arg(c.message));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(joinPath(dir, QStringLiteral("ParGen.xml")),
-                                              joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    const QString error = builder.Build_Image(parGenFilePath(dir),
+                                              snmpTrapFilePath(dir));
     if (!error.isEmpty()) {
         err(QStringLiteral("tessaro-cli: %1").arg(error));
         return 1;
@@ -140,11 +140,11 @@ int check(const QStringList &args)
         return 2;
     TextTable table;
     table.Load_Default_Lang();
-    const ConfigurationCheck c = checkConfiguration(joinPath(dir, QStringLiteral("ParGen.xml")),
-                                                    joinPath(dir, QStringLiteral("SNMP_Trap.xml")), table);
+    const ConfigurationCheck c = checkConfiguration(parGenFilePath(dir),
+                                                    snmpTrapFilePath(dir), table);
     // Rows that share bits are allowed (a device may mean it) but named.
     if (c.outcome == ConfigurationCheck::Passes) {
-        const AccessTableLoad access = loadAccessTableForEditor(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+        const AccessTableLoad access = loadAccessTableForEditor(snmpTrapFilePath(dir));
         for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
             const ArrayMap map = page == AccessPage::Read ? readArrayMap(access.value) : writeArrayMap(access.value);
             for (const SpanOverlap &o : map.overlaps)
@@ -171,7 +171,7 @@ int mib(const QStringList &args)
     const QString dir = args.at(0);
     if (!isConfigDir(dir))
         return 1;
-    const SnmpTrapFile file = loadSnmpTrapFile(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    const SnmpTrapFile file = loadSnmpTrapFile(snmpTrapFilePath(dir));
     if (!file.ok()) {
         err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(file.error));
         return 1;
@@ -325,7 +325,7 @@ int csv(const QStringList &args)
     if (!isConfigDir(dir))
         return 2;
     const AccessPage page = args.at(2) == u"--read" ? AccessPage::Read : AccessPage::Write;
-    const QString trap = joinPath(dir, QStringLiteral("SNMP_Trap.xml"));
+    const QString trap = snmpTrapFilePath(dir);
     const AccessTableLoad current = loadAccessTableForEditor(trap);
     if (!current.ok()) {
         err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(current.error));
@@ -371,7 +371,7 @@ int map(const QStringList &args)
     const QString dir = args.at(0);
     if (!isConfigDir(dir))
         return 2;
-    const AccessTableLoad table = loadAccessTableForEditor(joinPath(dir, QStringLiteral("SNMP_Trap.xml")));
+    const AccessTableLoad table = loadAccessTableForEditor(snmpTrapFilePath(dir));
     if (!table.ok()) {
         err(QStringLiteral("tessaro-cli: SNMP_Trap.xml: %1").arg(table.error));
         return 2;

@@ -25,4 +25,24 @@ bool isPlainName(const QString &name)
     return true;
 }
 
+QString parGenFileName()
+{
+    return QStringLiteral("ParGen.xml");
+}
+
+QString snmpTrapFileName()
+{
+    return QStringLiteral("SNMP_Trap.xml");
+}
+
+QString parGenFilePath(const QString &configFolder)
+{
+    return joinPath(configFolder, parGenFileName());
+}
+
+QString snmpTrapFilePath(const QString &configFolder)
+{
+    return joinPath(configFolder, snmpTrapFileName());
+}
+
 } // namespace tessaro

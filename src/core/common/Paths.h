@@ -11,4 +11,10 @@ QString joinPath(const QString &folder, const QString &name);
 // nothing the file system would resolve to another entry.
 bool isPlainName(const QString &name);
 
+// The two files of a configuration's folder, by name and by path.
+QString parGenFileName();   // "ParGen.xml"
+QString snmpTrapFileName(); // "SNMP_Trap.xml"
+QString parGenFilePath(const QString &configFolder);
+QString snmpTrapFilePath(const QString &configFolder);
+
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
+#include "core/common/Paths.h"
 #include "core/snmp/AccessTable.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/text/TextTable.h"
@@ -13,7 +14,7 @@ ConfigurationCheck checkConfiguration(const QString &parGenPath, const QString &
 {
     ConfigurationCheck c;
     c.step = 2;
-    c.file = QStringLiteral("ParGen.xml");
+    c.file = parGenFileName();
     const ParGenLoad load = loadParGenForEditor(parGenPath);
     if (!load.ok()) {
         c.outcome = ConfigurationCheck::Unreadable;
@@ -26,7 +27,7 @@ ConfigurationCheck checkConfiguration(const QString &parGenPath, const QString &
         return c;
     }
     c.step = 3;
-    c.file = QStringLiteral("SNMP_Trap.xml");
+    c.file = snmpTrapFileName();
     const AccessTableLoad access = loadAccessTableForEditor(snmpTrapPath);
     if (!access.ok()) {
         c.outcome = ConfigurationCheck::Unreadable;

@@ -275,9 +275,9 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
             return read;
         }
         QString xmlError;
-        if (entry.path == u"ParGen.xml")
+        if (entry.path == parGenFileName())
             xmlError = readParGenTexts(data).error;
-        else if (entry.path == u"SNMP_Trap.xml")
+        else if (entry.path == snmpTrapFileName())
             xmlError = parseSnmpTrap(data).error;
         if (!xmlError.isEmpty()) {
             read.refusal = refused(ShellText::EntryNotXml, {shown, xmlError});

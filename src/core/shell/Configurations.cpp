@@ -67,8 +67,8 @@ std::optional<int> checkConfigurationName(const QString &projectsDir, const QStr
 
 void ActiveConfiguration::Set_Files()
 {
-    parGenPath = joinPath(folder, QStringLiteral("ParGen.xml"));
-    snmpTrapPath = joinPath(folder, QStringLiteral("SNMP_Trap.xml"));
+    parGenPath = parGenFilePath(folder);
+    snmpTrapPath = snmpTrapFilePath(folder);
 }
 
 void ActiveConfiguration::activate(const QString &projectsDir, const QString &newName)
