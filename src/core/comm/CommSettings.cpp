@@ -135,14 +135,23 @@ ParGenLoad readParGen(const QByteArray &xml)
     return settingsFrom(readParGenTexts(xml));
 }
 
+CommSettings editorFallbacks()
+{
+    CommSettings s;
+    s.mapType = 1; // this model always uses the dynamic map
+    return s;
+}
+
 ParGenLoad loadParGenForEditor(const QString &path)
 {
     // An absent file has every element missing: the editor's fallbacks.
     ParGenLoad r = settingsFrom(loadParGenTexts(path));
-    if (!r.ok())
+    if (!r.ok()) {
+        // Never the values of an earlier showing: they may belong to another configuration.
+        r.value = editorFallbacks();
         return r;
-    // This model always uses the dynamic map.
-    r.value.mapType = 1;
+    }
+    r.value.mapType = editorFallbacks().mapType;
     return r;
 }
 

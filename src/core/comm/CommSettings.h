@@ -74,6 +74,9 @@ int Priv_Mode_Code(const QString &text);
 using ParGenLoad = Result<CommSettings>;
 ParGenLoad readParGen(const QByteArray &xml);
 // A missing file gives the fallbacks. The map type is set to 1 before the editor shows the values.
+// What the editor shows where a file gives nothing: the fallbacks, with this model's dynamic map.
+CommSettings editorFallbacks();
+// The file as the editor loads it; a file that cannot be read gives the error and editorFallbacks().
 ParGenLoad loadParGenForEditor(const QString &path);
 
 // The document the editor writes: Par_Gen with its 33 elements, then the version comment.

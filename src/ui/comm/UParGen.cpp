@@ -240,9 +240,7 @@ void TFParGen::FormShow()
     const QString path = m_app.configuration.parGenPath;
     ParGenLoad load = loadParGenForEditor(path);
     if (!load.ok()) {
-        // Never the values of an earlier showing: they may belong to another configuration.
-        load.value = CommSettings{};
-        load.value.mapType = 1;
+        // The load gives the fallbacks, never the values of an earlier showing.
         reportLoadError(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), load.error));
     }
     showSettings(load.value);

@@ -217,10 +217,10 @@ void TFSoftOptions::Btn_NextClick(QObject *sender)
 
 void TFSoftOptions::LangClick(int slot)
 {
-    const qsizetype index = qsizetype(kLanguagesPerPage) * (Show_Page - 1) + slot - 1;
-    if (slot < 1 || slot > kLanguagesPerPage || index >= SL_Languages.size())
+    const LanguagePage page = languagePage(int(SL_Languages.size()), Show_Page);
+    if (slot < 1 || slot > page.slotCount)
         return;
-    const QString chosen = languageName(SL_Languages.at(index));
+    const QString chosen = languageName(SL_Languages.at(page.first + slot - 1));
     const TextTable &t = m_app.texts;
     if (!m_desktop.askYesNo(this, t[67] + Language_In_Use + t[68] + chosen + t[69]))
         return;
