@@ -2,6 +2,7 @@
 
 #include "core/comm/CommSettings.h"
 #include "core/common/Numbers.h"
+#include "core/text/TextNames.h"
 
 #include <algorithm>
 
@@ -53,48 +54,48 @@ std::optional<int> checkCommSettings(const CommSettings &s)
 {
     for (int i = 0; i < 4; ++i) {
         if (!inRange(s.ip[i], 0, 255))
-            return 865 + i;
+            return Text::IpOctetOutOfRange1 + i;
     }
     for (int i = 0; i < 4; ++i) {
         if (!inRange(s.subnetMask[i], 0, 255))
-            return 869 + i;
+            return Text::MaskOctetOutOfRange1 + i;
     }
     if (s.gatewayEnabled) {
         for (int i = 0; i < 4; ++i) {
             if (!inRange(s.gateway[i], 0, 255))
-                return 873 + i;
+                return Text::GatewayOctetOutOfRange1 + i;
         }
     }
     if (s.snmpVersion == 3 && s.securityLevel >= 1 && s.authPass.trimmed().size() < 8)
-        return 1836;
+        return Text::AuthPassTooShort;
     if (s.snmpVersion == 3 && s.securityLevel == 2) {
         const QString priv = s.privPass.trimmed();
         if (s.privMode == 1 && s.privHex) {
             if (priv.size() % 2 != 0)
-                return 1801;
+                return Text::PrivPassHexOdd;
             if (!check_Hex_Privacy_Pass(priv))
-                return 1802;
+                return Text::PrivPassHexBadChar;
             // The image keeps at most 16 key bytes: more digits would be cut without a word.
             if (priv.size() > 32)
-                return 1803;
+                return Text::PrivPassTooLong;
         } else if (priv.size() > 16) {
-            return 1803;
+            return Text::PrivPassTooLong;
         }
     }
     if (!inRange(s.modbusId, 1, 247))
-        return 177;
+        return Text::ModbusIdOutOfRange;
     // Rules added after the ones above, so that every earlier message keeps its place.
     // An authenticated SNMPv3 user needs a name, and managers refuse passphrases under 8 characters.
     if (s.snmpVersion == 3 && s.securityLevel >= 1 && s.v3User.trimmed().isEmpty())
-        return 2110;
+        return Text::UserEmpty;
     if (s.snmpVersion == 3 && s.securityLevel == 2 && !(s.privMode == 1 && s.privHex) &&
         s.privPass.trimmed().size() < 8)
-        return 2111;
+        return Text::PrivPassTooShort;
     const quint32 mask = address(s.subnetMask);
     if (!contiguousMask(mask))
-        return 2112;
+        return Text::MaskNotContiguous;
     if (s.gatewayEnabled && (address(s.gateway) & mask) != (address(s.ip) & mask))
-        return 2113;
+        return Text::GatewayOutsideSubnet;
     return std::nullopt;
 }
 

@@ -4,8 +4,8 @@
 #include "core/common/Paths.h"
 #include "core/common/SaveFile.h"
 #include "core/shell/Configurations.h"
-#include "core/shell/ShellTexts.h"
 #include "core/snmp/AccessTable.h"
+#include "core/text/TextNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +153,7 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
 {
     ArchiveRead read;
     if (bytes.size() > limits.maxArchiveBytes) {
-        read.refusal = refused(ShellText::ArchiveTooLarge, {QString::number(limits.maxArchiveBytes)});
+        read.refusal = refused(Text::ArchiveTooLarge, {QString::number(limits.maxArchiveBytes)});
         return read;
     }
     zip_error_t error;
@@ -163,7 +163,7 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
     if (!archive) {
         if (source)
             zip_source_free(source);
-        read.refusal = Refusal{ShellText::NotAnArchive, {QString()}, zipError(&error)};
+        read.refusal = Refusal{Text::NotAnArchive, {QString()}, zipError(&error)};
         zip_error_fini(&error);
         return read;
     }
@@ -171,7 +171,7 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > limits.maxEntries) {
-        read.refusal = refused(ShellText::TooManyEntries, {QString::number(limits.maxEntries)});
+        read.refusal = refused(Text::TooManyEntries, {QString::number(limits.maxEntries)});
         return read;
     }
     struct Entry
@@ -189,14 +189,14 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), i, ZIP_FL_ENC_GUESS, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME)) {
-            read.refusal = refused(ShellText::EntryUnreadable, {QString::number(i)});
+            read.refusal = refused(Text::EntryUnreadable, {QString::number(i)});
             return read;
         }
         const QString name = QString::fromUtf8(stat.name);
         bool isFolder = false;
         const std::optional<QStringList> parts = entryParts(name, &isFolder);
         if (!parts) {
-            read.refusal = refused(ShellText::EntryOutside, {name});
+            read.refusal = refused(Text::EntryOutside, {name});
             return read;
         }
         zip_uint8_t system = 0;
@@ -206,39 +206,39 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
             const quint32 type = (attributes >> 16) & TypeMask;
             // A type of 0 is an archiver that leaves the mode out: the name says what the entry is.
             if (type != 0 && type != (isFolder ? TypeFolder : TypeFile)) {
-                read.refusal = refused(ShellText::EntryNotPlain, {name});
+                read.refusal = refused(Text::EntryNotPlain, {name});
                 return read;
             }
         }
         if (top.isEmpty())
             top = parts->first();
         if (parts->first() != top || (parts->size() == 1 && !isFolder)) {
-            read.refusal = refused(ShellText::NotOneFolder);
+            read.refusal = refused(Text::NotOneFolder);
             return read;
         }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-            read.refusal = refused(ShellText::EntryUnreadable, {name});
+            read.refusal = refused(Text::EntryUnreadable, {name});
             return read;
         }
         const qint64 size = qint64(stat.size);
         if (size > limits.maxEntryBytes) {
-            read.refusal = refused(ShellText::EntryTooLarge, {name, QString::number(limits.maxEntryBytes)});
+            read.refusal = refused(Text::EntryTooLarge, {name, QString::number(limits.maxEntryBytes)});
             return read;
         }
         const qint64 packed = qMax<qint64>(1, qint64(stat.comp_size));
         if (size > limits.ratioFloor && size / packed > limits.maxRatio) {
-            read.refusal = refused(ShellText::EntryBomb, {name, QString::number(size / packed)});
+            read.refusal = refused(Text::EntryBomb, {name, QString::number(size / packed)});
             return read;
         }
         total += size;
         if (total > limits.maxTotalBytes) {
-            read.refusal = refused(ShellText::ArchiveTooLarge, {QString::number(limits.maxTotalBytes)});
+            read.refusal = refused(Text::ArchiveTooLarge, {QString::number(limits.maxTotalBytes)});
             return read;
         }
         entries.append({i, parts->mid(1).join(u'/'), isFolder, stat.size});
     }
     if (top.isEmpty()) {
-        read.refusal = refused(ShellText::NotOneFolder);
+        read.refusal = refused(Text::NotOneFolder);
         return read;
     }
 
@@ -270,7 +270,7 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
             data.resize(qsizetype(entry.size));
         }
         if (!ok) {
-            read.refusal = refused(ShellText::EntryUnreadable, {shown});
+            read.refusal = refused(Text::EntryUnreadable, {shown});
             read.content = {};
             return read;
         }
@@ -280,7 +280,7 @@ ArchiveRead readConfigurationArchive(const QByteArray &bytes, const ArchiveLimit
         else if (entry.path == snmpTrapFileName())
             xmlError = parseSnmpTrap(data).error;
         if (!xmlError.isEmpty()) {
-            read.refusal = refused(ShellText::EntryNotXml, {shown, xmlError});
+            read.refusal = refused(Text::EntryNotXml, {shown, xmlError});
             read.content = {};
             return read;
         }
@@ -295,15 +295,15 @@ ArchiveRead loadConfigurationArchive(const QString &archivePath, const ArchiveLi
     const QString shown = QDir::toNativeSeparators(archivePath);
     QFile file(archivePath);
     if (!QFileInfo(archivePath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        read.refusal = Refusal{ShellText::NotAnArchive, {shown}, file.errorString()};
+        read.refusal = Refusal{Text::NotAnArchive, {shown}, file.errorString()};
         return read;
     }
     if (file.size() > limits.maxArchiveBytes) {
-        read.refusal = refused(ShellText::ArchiveTooLarge, {QString::number(limits.maxArchiveBytes)});
+        read.refusal = refused(Text::ArchiveTooLarge, {QString::number(limits.maxArchiveBytes)});
         return read;
     }
     read = readConfigurationArchive(file.read(limits.maxArchiveBytes + 1), limits);
-    if (read.refusal && read.refusal->textNo == ShellText::NotAnArchive)
+    if (read.refusal && read.refusal->textNo == Text::NotAnArchive)
         read.refusal->args = QStringList{shown};
     return read;
 }

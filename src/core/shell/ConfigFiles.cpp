@@ -3,7 +3,7 @@
 #include "core/common/Paths.h"
 #include "core/common/SaveFile.h"
 #include "core/shell/Configurations.h"
-#include "core/shell/ShellTexts.h"
+#include "core/text/TextNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -62,7 +62,7 @@ Outcome installConfiguration(const QString &projectsDir, const QString &name, co
 {
     if (const std::optional<int> refused = checkConfigurationName(projectsDir, name))
         return nameRefusal(*refused);
-    const Refusal failed{ShellText::CopyFailed, {name}, {}};
+    const Refusal failed{Text::CopyFailed, {name}, {}};
     // Hidden, so that the Open list never shows a half-written configuration.
     QTemporaryDir staging(joinPath(projectsDir, QStringLiteral(".staging-XXXXXX")));
     if (!staging.isValid())
@@ -91,39 +91,39 @@ Outcome installConfiguration(const QString &projectsDir, const QString &name, co
 Outcome renameConfiguration(const QString &projectsDir, const QString &name, const QString &newName)
 {
     if (!configurationExists(projectsDir, name))
-        return Refusal{ShellText::NoSuchConfiguration, {name}, {}};
+        return Refusal{Text::NoSuchConfiguration, {name}, {}};
     if (const std::optional<int> refused = checkConfigurationName(projectsDir, newName))
         return nameRefusal(*refused);
     if (!QDir().rename(joinPath(projectsDir, name), joinPath(projectsDir, newName)))
-        return Refusal{ShellText::RenameFailed, {name}, {}};
+        return Refusal{Text::RenameFailed, {name}, {}};
     return std::nullopt;
 }
 
 Outcome duplicateConfiguration(const QString &projectsDir, const QString &name, const QString &newName)
 {
     if (!configurationExists(projectsDir, name))
-        return Refusal{ShellText::NoSuchConfiguration, {name}, {}};
+        return Refusal{Text::NoSuchConfiguration, {name}, {}};
     if (const std::optional<int> refused = checkConfigurationName(projectsDir, newName))
         return nameRefusal(*refused);
     const Result<ConfigFiles> files = collectConfigFiles(joinPath(projectsDir, name));
     if (!files.ok())
-        return Refusal{ShellText::CopyFailed, {name}, files.error};
+        return Refusal{Text::CopyFailed, {name}, files.error};
     return installConfiguration(projectsDir, newName, files.value);
 }
 
 Outcome deleteConfiguration(const QString &projectsDir, const QString &name, Trash &trash)
 {
     if (!configurationExists(projectsDir, name))
-        return Refusal{ShellText::NoSuchConfiguration, {name}, {}};
+        return Refusal{Text::NoSuchConfiguration, {name}, {}};
     const QString folder = joinPath(projectsDir, name);
     if (trash.available()) {
         QString error;
         if (!trash.moveToTrash(folder, &error))
-            return Refusal{ShellText::DeleteFailed, {name}, error};
+            return Refusal{Text::DeleteFailed, {name}, error};
         return std::nullopt;
     }
     if (!QDir(folder).removeRecursively())
-        return Refusal{ShellText::DeleteFailed, {name}, {}};
+        return Refusal{Text::DeleteFailed, {name}, {}};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "core/snmp/AccessCsv.h"
 
 #include "core/common/XmlText.h"
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 #include <csv.h>
@@ -80,25 +81,25 @@ std::optional<CsvFailure> takeRows(const QList<DelimitedRecord> &records, std::a
     for (const QString &name : records.first().fields) {
         const int f = int(names.indexOf(name));
         if (f < 0 || columnOf.contains(f))
-            return CsvFailure{records.first().line, 2180, name, {}};
+            return CsvFailure{records.first().line, Text::CsvUnknownColumn, name, {}};
         columnOf << f;
     }
     if (records.size() - 1 > SnmpRows)
-        return CsvFailure{records.at(SnmpRows + 1).line, 2181, {}, {}};
+        return CsvFailure{records.at(SnmpRows + 1).line, Text::CsvTooManyRows, {}, {}};
     int endedAt = 0;                     // the line of the first row without a community
     for (qsizetype i = 1; i < records.size(); ++i) {
         const DelimitedRecord &record = records.at(i);
         if (record.fields.size() > columnOf.size())
-            return CsvFailure{record.line, 2189, {}, {}};
+            return CsvFailure{record.line, Text::CsvTooManyFields, {}, {}};
         if (endedAt)
-            return CsvFailure{record.line, 2179, {}, {}};
+            return CsvFailure{record.line, Text::CsvRowAfterEmpty, {}, {}};
         Row &row = rows[std::size_t(i - 1)];
         for (int f = 0; f < Row::FieldCount; ++f)
             row.field(f) = loadDefault(names.at(f));
         for (qsizetype c = 0; c < columnOf.size(); ++c) {
             const QString value = record.fields.value(c);
             if (firstNonXmlChar(value) >= 0)
-                return CsvFailure{record.line, 2186, {}, {}};
+                return CsvFailure{record.line, Text::CsvBadCharacter, {}, {}};
             row.field(columnOf.at(c)) = value;
         }
         if (row.Community_Name.trimmed().isEmpty())
@@ -185,11 +186,11 @@ CsvImport importCsv(const QByteArray &bytes, AccessPage page, const AccessTable 
     result.table = current;
     const DelimitedText text = parseDelimited(bytes, ',');
     if (text.badLine) {
-        result.failure = CsvFailure{text.badLine, 2187, {}, {}};
+        result.failure = CsvFailure{text.badLine, Text::CsvNotValid, {}, {}};
         return result;
     }
     if (text.records.isEmpty()) {
-        result.failure = CsvFailure{1, 2188, {}, {}};
+        result.failure = CsvFailure{1, Text::CsvNoHeader, {}, {}};
         return result;
     }
     QList<int> lines;
@@ -215,14 +216,14 @@ CsvImport importCsv(const QByteArray &bytes, AccessPage page, const AccessTable 
 QString csvFailureMessage(const TextTable &texts, const CsvFailure &failure)
 {
     QString what = failure.rule ? accessFailureMessage(texts, *failure.rule) : texts[failure.textNo];
-    if (failure.textNo == 2180)
+    if (failure.textNo == Text::CsvUnknownColumn)
         what = what.arg(failure.detail);
-    return failure.line > 0 ? texts[2178].arg(failure.line).arg(what) : what;
+    return failure.line > 0 ? texts[Text::CsvLine].arg(failure.line).arg(what) : what;
 }
 
 QString overlapMessage(const TextTable &texts, AccessPage page, const SpanOverlap &overlap)
 {
-    return texts[page == AccessPage::Read ? 2165 : 2166].arg(overlap.rowA).arg(overlap.rowB).arg(overlap.byte);
+    return texts[page == AccessPage::Read ? Text::ReadOverlap : Text::WriteOverlap].arg(overlap.rowA).arg(overlap.rowB).arg(overlap.byte);
 }
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 #include "core/snmp/AccessEditor.h"
 
 #include "core/snmp/DataMap.h"
+#include "core/text/TextNames.h"
 
 #include <algorithm>
 
@@ -136,9 +137,9 @@ std::optional<AccessEditor::FillFailure> AccessEditor::fillDown(AccessPage page,
                 nextFreePosition(filled.cell(type, r - 1), filled.cell(position, r - 1),
                                  filled.cell(bit, r - 1), filled.cell(size, r - 1));
             if (!next)
-                return FillFailure{2169, r - 1};
+                return FillFailure{Text::FillRowUnreadable, r - 1};
             if (*next >= (page == AccessPage::Read ? NByte_IN : NByte_OUT))
-                return FillFailure{2170, r};
+                return FillFailure{Text::FillPastTheArray, r};
             filled.setCell(position, r, QString::number(*next));
         }
     }

@@ -1,5 +1,6 @@
 #include "core/snmp/AccessGrid.h"
 
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 namespace tessaro {
@@ -11,18 +12,18 @@ using Col = TextGrid::Column;
 QList<Col> readColumns(const TextTable &t)
 {
     using E = CellEditor;
-    return {{t[1016], E::None},     {t[1017], E::CheckBox},   {t[1018], E::EditableList}, {t[1019], E::List},
-            {t[1020], E::CheckBox}, {t[1021], E::CheckBox},   {t[1022], E::CheckBox},     {t[1023], E::Text},
-            {t[1024], E::List},     {t[1025], E::List},       {t[1026], E::Text},         {t[1027], E::Text},
-            {t[1028], E::Text},     {t[1081], E::List, true}, {t[1029], E::Text}};
+    return {{t[Text::ReadColumnRow], E::None},     {t[Text::ReadColumnEnable], E::CheckBox},   {t[Text::ReadColumnCommunity], E::EditableList}, {t[Text::ReadColumnType], E::List},
+            {t[Text::ReadColumnOnChange], E::CheckBox}, {t[Text::ReadColumnOnCmd], E::CheckBox},   {t[Text::ReadColumnOnTimer], E::CheckBox},     {t[Text::ReadColumnTime], E::Text},
+            {t[Text::ReadColumnPosition], E::List},     {t[Text::ReadColumnStartBit], E::List},       {t[Text::ReadColumnNumBits], E::Text},         {t[Text::ReadColumnDescription], E::Text},
+            {t[Text::ReadColumnIpAddress], E::Text},     {t[Text::ReadColumnConversion], E::List, true}, {t[Text::ReadColumnMnemonic], E::Text}};
 }
 
 QList<Col> writeColumns(const TextTable &t)
 {
     using E = CellEditor;
-    return {{t[1030], E::None},       {t[1031], E::CheckBox}, {t[1032], E::EditableList}, {t[1033], E::List},
-            {t[1034], E::List},       {t[1035], E::List},     {t[1036], E::Text},         {t[1037], E::Text},
-            {t[1082], E::List, true}, {t[1038], E::Text}};
+    return {{t[Text::WriteColumnRow], E::None},       {t[Text::WriteColumnEnable], E::CheckBox}, {t[Text::WriteColumnCommunity], E::EditableList}, {t[Text::WriteColumnType], E::List},
+            {t[Text::WriteColumnPosition], E::List},       {t[Text::WriteColumnStartBit], E::List},     {t[Text::WriteColumnNumBits], E::Text},         {t[Text::WriteColumnDescription], E::Text},
+            {t[Text::WriteColumnConversion], E::List, true}, {t[Text::WriteColumnMnemonic], E::Text}};
 }
 
 template <typename Row> void putRows(TextGrid &grid, const std::array<Row, SnmpRows> &rows)

@@ -4,6 +4,7 @@
 #include "core/snmp/DataMap.h"
 #include "core/snmp/MibWriter.h"
 #include "core/snmp/TextGrid.h"
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 namespace tessaro {
@@ -20,8 +21,14 @@ struct RuleTexts
 {
     int community, type, time, position, bit, stringBit, intBits, stringBytes, description, ip, conversion;
 };
-constexpr RuleTexts kReadTexts{1076, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1077, 1068, 1085};
-constexpr RuleTexts kWriteTexts{1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086};
+constexpr RuleTexts kReadTexts{
+    Text::ReadCommunityInvalid, Text::ReadTypeMissing, Text::ReadTimeOutOfRange, Text::ReadPositionMissing,
+    Text::ReadStartBitMissing, Text::ReadStringStartBit, Text::ReadBitsOutOfRange, Text::ReadBytesOutOfRange,
+    Text::ReadDescriptionInvalid, Text::ReadIpAddressInvalid, Text::ReadConversionMissing};
+constexpr RuleTexts kWriteTexts{
+    Text::WriteCommunityInvalid, Text::WriteTypeMissing, 0, Text::WritePositionMissing,
+    Text::WriteStartBitMissing, Text::WriteStringStartBit, Text::WriteBitsOutOfRange, Text::WriteBytesOutOfRange,
+    Text::WriteDescriptionInvalid, 0, Text::WriteConversionMissing};
 
 template <typename Row>
 std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionVisible,
@@ -117,16 +124,16 @@ std::optional<AccessFailure> checkAccessTable(const AccessTable &table, bool con
     for (qsizetype i = 0; i < descriptions.size(); ++i) {
         for (qsizetype j = i + 1; j < descriptions.size(); ++j) {
             if (descriptions.at(i) == descriptions.at(j))
-                return AccessFailure{0, 1080};
+                return AccessFailure{0, Text::DescriptionsNotUnique};
         }
     }
-    if (auto f = reservedDescription(table.read, 2114))
+    if (auto f = reservedDescription(table.read, Text::ReadDescriptionReserved))
         return f;
-    if (auto f = reservedDescription(table.write, 2115))
+    if (auto f = reservedDescription(table.write, Text::WriteDescriptionReserved))
         return f;
-    if (auto f = pastTheArray(table.read, 2160))
+    if (auto f = pastTheArray(table.read, Text::ReadPastTheArray))
         return f;
-    return pastTheArray(table.write, 2161);
+    return pastTheArray(table.write, Text::WritePastTheArray);
 }
 
 std::optional<AccessFailureCell> accessFailureCell(const AccessFailure &failure)
@@ -135,12 +142,18 @@ std::optional<AccessFailureCell> accessFailureCell(const AccessFailure &failure)
         return std::nullopt;
     // clang-format off
     static const std::pair<int, const char *> readCells[] = {
-        {1076, "Community_Name"}, {1061, "Type"}, {1062, "Time"}, {1063, "Position"}, {1064, "Bit"},
-        {1065, "Bit"}, {1066, "NumBits"}, {1067, "NumBits"}, {1077, "Description"}, {1068, "IP_Address"},
-        {1085, "Conversion"}, {2114, "Description"}};
+        {Text::ReadCommunityInvalid, "Community_Name"}, {Text::ReadTypeMissing, "Type"},
+        {Text::ReadTimeOutOfRange, "Time"},             {Text::ReadPositionMissing, "Position"},
+        {Text::ReadStartBitMissing, "Bit"},             {Text::ReadStringStartBit, "Bit"},
+        {Text::ReadBitsOutOfRange, "NumBits"},          {Text::ReadBytesOutOfRange, "NumBits"},
+        {Text::ReadDescriptionInvalid, "Description"},  {Text::ReadIpAddressInvalid, "IP_Address"},
+        {Text::ReadConversionMissing, "Conversion"},    {Text::ReadDescriptionReserved, "Description"}};
     static const std::pair<int, const char *> writeCells[] = {
-        {1078, "Community_Name"}, {1069, "Type"}, {1070, "Position"}, {1071, "Bit"}, {1072, "Bit"},
-        {1073, "NumBits"}, {1074, "NumBits"}, {1079, "Description"}, {1086, "Conversion"}, {2115, "Description"}};
+        {Text::WriteCommunityInvalid, "Community_Name"}, {Text::WriteTypeMissing, "Type"},
+        {Text::WritePositionMissing, "Position"},        {Text::WriteStartBitMissing, "Bit"},
+        {Text::WriteStringStartBit, "Bit"},              {Text::WriteBitsOutOfRange, "NumBits"},
+        {Text::WriteBytesOutOfRange, "NumBits"},         {Text::WriteDescriptionInvalid, "Description"},
+        {Text::WriteConversionMissing, "Conversion"},    {Text::WriteDescriptionReserved, "Description"}};
     // clang-format on
     for (const auto &[textNo, attribute] : readCells) {
         if (textNo == failure.textNo)
@@ -157,7 +170,7 @@ QString accessFailureMessage(const TextTable &texts, const AccessFailure &failur
 {
     if (failure.row == 0)
         return texts[failure.textNo];
-    return texts[1060] + QString::number(failure.row) + texts[failure.textNo];
+    return texts[Text::ErrorRow] + QString::number(failure.row) + texts[failure.textNo];
 }
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "core/snmp/DataMapLayout.h"
 
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 #include <QXmlStreamWriter>
@@ -71,7 +72,7 @@ void array(QXmlStreamWriter &w, AccessPage page, const ArrayMap &map, const Text
 {
     using namespace DataMapLayout;
     const QPoint o = origin(page);
-    text(w, o.x() - LabelWidth, TitleHeight - 5, texts[page == AccessPage::Read ? 2183 : 2184]);
+    text(w, o.x() - LabelWidth, TitleHeight - 5, texts[page == AccessPage::Read ? Text::ReadArrayTitle : Text::WriteArrayTitle]);
     for (int line = 0; line < Lines; ++line) {
         text(w, o.x() - LabelWidth, o.y() + line * LineHeight + BarHeight, QString::number(line * BytesPerLine));
         rect(w, QRect(o.x(), o.y() + line * LineHeight, BytesPerLine * 8, BarHeight), QStringLiteral("#eeeeee"));
@@ -80,7 +81,7 @@ void array(QXmlStreamWriter &w, AccessPage page, const ArrayMap &map, const Text
     for (const ObjectSpan &s : map.spans) {
         w.writeStartElement(QStringLiteral("g"));
         w.writeStartElement(QStringLiteral("title"));
-        w.writeCharacters(texts[2185].arg(s.row).arg(s.description));
+        w.writeCharacters(texts[Text::DataMapRow].arg(s.row).arg(s.description));
         w.writeEndElement();
         for (const QRect &r : bitRects(page, s.firstBit, s.endBit())) {
             rect(w, r, spanColour(s.row));

@@ -3,6 +3,7 @@
 #include "core/common/Numbers.h"
 #include "core/common/Paths.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/text/TextNames.h"
 
 #include <QFileInfo>
 
@@ -12,13 +13,13 @@ PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered)
 {
     switch (outcome) {
     case PingOutcome::Found:
-        return converterAnswered ? PingVerdict{82, true, true} : PingVerdict{2200, false, true};
+        return converterAnswered ? PingVerdict{Text::DeviceFound, true, true} : PingVerdict{Text::HostButNoConverter, false, true};
     case PingOutcome::NotFound:
-        return {83, false, false};
+        return {Text::DeviceNotFound, false, false};
     case PingOutcome::Error:
         break;
     }
-    return {84, false, false};
+    return {Text::CheckIpAddress, false, false};
 }
 
 int invalidAddressField(const std::array<QString, 4> &address)
@@ -84,11 +85,11 @@ UpdateSession::NextStep UpdateSession::next(const std::array<QString, 4> &addres
     if (!canNext())
         return {};
     if (const int field = invalidAddressField(address))
-        return {false, 2201, field};
+        return {false, Text::IpNumberOutOfRange, field};
     if (!m_pinged)
-        return {false, 2202, 0};
+        return {false, Text::PressPingFirst, 0};
     if (!m_found)
-        return {false, 85, 0};
+        return {false, Text::DeviceNotInNetwork, 0};
     m_page = Page::Options;
     return {true, 0, 0};
 }

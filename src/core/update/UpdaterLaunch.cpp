@@ -1,6 +1,7 @@
 #include "core/update/UpdaterLaunch.h"
 
 #include "core/common/Paths.h"
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ QString ExecuteOutcome::message(const TextTable &texts) const
     if (!job.ok())
         return job.error;
     if (launch.status == LaunchOutcome::NotStarted)
-        return texts[launch.missing ? 2108 : 2109].arg(launch.program);
+        return texts[launch.missing ? Text::UpdaterMissing : Text::UpdaterNotStarted].arg(launch.program);
     return {};
 }
 
