@@ -223,7 +223,10 @@ QString csvFailureMessage(const TextTable &texts, const CsvFailure &failure)
 
 QString overlapMessage(const TextTable &texts, AccessPage page, const SpanOverlap &overlap)
 {
-    return texts[page == AccessPage::Read ? Text::ReadOverlap : Text::WriteOverlap].arg(overlap.rowA).arg(overlap.rowB).arg(overlap.byte);
+    return texts[page == AccessPage::Read ? Text::ReadOverlap : Text::WriteOverlap]
+        .arg(overlap.rowA)
+        .arg(overlap.rowB)
+        .arg(overlap.byte);
 }
 
 } // namespace tessaro

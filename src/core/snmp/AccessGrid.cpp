@@ -12,18 +12,36 @@ using Col = TextGrid::Column;
 QList<Col> readColumns(const TextTable &t)
 {
     using E = CellEditor;
-    return {{t[Text::ReadColumnRow], E::None},     {t[Text::ReadColumnEnable], E::CheckBox},   {t[Text::ReadColumnCommunity], E::EditableList}, {t[Text::ReadColumnType], E::List},
-            {t[Text::ReadColumnOnChange], E::CheckBox}, {t[Text::ReadColumnOnCmd], E::CheckBox},   {t[Text::ReadColumnOnTimer], E::CheckBox},     {t[Text::ReadColumnTime], E::Text},
-            {t[Text::ReadColumnPosition], E::List},     {t[Text::ReadColumnStartBit], E::List},       {t[Text::ReadColumnNumBits], E::Text},         {t[Text::ReadColumnDescription], E::Text},
-            {t[Text::ReadColumnIpAddress], E::Text},     {t[Text::ReadColumnConversion], E::List, true}, {t[Text::ReadColumnMnemonic], E::Text}};
+    return {{t[Text::ReadColumnRow], E::None},
+            {t[Text::ReadColumnEnable], E::CheckBox},
+            {t[Text::ReadColumnCommunity], E::EditableList},
+            {t[Text::ReadColumnType], E::List},
+            {t[Text::ReadColumnOnChange], E::CheckBox},
+            {t[Text::ReadColumnOnCmd], E::CheckBox},
+            {t[Text::ReadColumnOnTimer], E::CheckBox},
+            {t[Text::ReadColumnTime], E::Text},
+            {t[Text::ReadColumnPosition], E::List},
+            {t[Text::ReadColumnStartBit], E::List},
+            {t[Text::ReadColumnNumBits], E::Text},
+            {t[Text::ReadColumnDescription], E::Text},
+            {t[Text::ReadColumnIpAddress], E::Text},
+            {t[Text::ReadColumnConversion], E::List, true},
+            {t[Text::ReadColumnMnemonic], E::Text}};
 }
 
 QList<Col> writeColumns(const TextTable &t)
 {
     using E = CellEditor;
-    return {{t[Text::WriteColumnRow], E::None},       {t[Text::WriteColumnEnable], E::CheckBox}, {t[Text::WriteColumnCommunity], E::EditableList}, {t[Text::WriteColumnType], E::List},
-            {t[Text::WriteColumnPosition], E::List},       {t[Text::WriteColumnStartBit], E::List},     {t[Text::WriteColumnNumBits], E::Text},         {t[Text::WriteColumnDescription], E::Text},
-            {t[Text::WriteColumnConversion], E::List, true}, {t[Text::WriteColumnMnemonic], E::Text}};
+    return {{t[Text::WriteColumnRow], E::None},
+            {t[Text::WriteColumnEnable], E::CheckBox},
+            {t[Text::WriteColumnCommunity], E::EditableList},
+            {t[Text::WriteColumnType], E::List},
+            {t[Text::WriteColumnPosition], E::List},
+            {t[Text::WriteColumnStartBit], E::List},
+            {t[Text::WriteColumnNumBits], E::Text},
+            {t[Text::WriteColumnDescription], E::Text},
+            {t[Text::WriteColumnConversion], E::List, true},
+            {t[Text::WriteColumnMnemonic], E::Text}};
 }
 
 template <typename Row> void putRows(TextGrid &grid, const std::array<Row, SnmpRows> &rows)

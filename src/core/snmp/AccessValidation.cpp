@@ -22,13 +22,21 @@ struct RuleTexts
     int community, type, time, position, bit, stringBit, intBits, stringBytes, description, ip, conversion;
 };
 constexpr RuleTexts kReadTexts{
-    Text::ReadCommunityInvalid, Text::ReadTypeMissing, Text::ReadTimeOutOfRange, Text::ReadPositionMissing,
-    Text::ReadStartBitMissing, Text::ReadStringStartBit, Text::ReadBitsOutOfRange, Text::ReadBytesOutOfRange,
-    Text::ReadDescriptionInvalid, Text::ReadIpAddressInvalid, Text::ReadConversionMissing};
-constexpr RuleTexts kWriteTexts{
-    Text::WriteCommunityInvalid, Text::WriteTypeMissing, 0, Text::WritePositionMissing,
-    Text::WriteStartBitMissing, Text::WriteStringStartBit, Text::WriteBitsOutOfRange, Text::WriteBytesOutOfRange,
-    Text::WriteDescriptionInvalid, 0, Text::WriteConversionMissing};
+    Text::ReadCommunityInvalid, Text::ReadTypeMissing,      Text::ReadTimeOutOfRange,
+    Text::ReadPositionMissing,  Text::ReadStartBitMissing,  Text::ReadStringStartBit,
+    Text::ReadBitsOutOfRange,   Text::ReadBytesOutOfRange,  Text::ReadDescriptionInvalid,
+    Text::ReadIpAddressInvalid, Text::ReadConversionMissing};
+constexpr RuleTexts kWriteTexts{Text::WriteCommunityInvalid,
+                                Text::WriteTypeMissing,
+                                0,
+                                Text::WritePositionMissing,
+                                Text::WriteStartBitMissing,
+                                Text::WriteStringStartBit,
+                                Text::WriteBitsOutOfRange,
+                                Text::WriteBytesOutOfRange,
+                                Text::WriteDescriptionInvalid,
+                                0,
+                                Text::WriteConversionMissing};
 
 template <typename Row>
 std::optional<int> checkRow(const Row &row, const RuleTexts &t, bool conversionVisible,

@@ -8,6 +8,7 @@ namespace tessaro::Text {
 // Main window
 constexpr int Begin = 0;
 constexpr int StepOne = 1; // "Step 1" to "Step 5" are texts 1 to 5
+constexpr int NoConfigurationOpened = 9;
 constexpr int NoConfigurationHint = 10;
 constexpr int OpenedConfiguration = 11;
 constexpr int InformationTip = 12;
@@ -22,12 +23,15 @@ constexpr int SetSnmpAccessButton = 961;
 constexpr int SnmpMibButton = 962;
 constexpr int SettingsNotSaved = 2106;
 constexpr int ImageNotWritten = 2107;
-constexpr int UpdaterMissing = 2108;     // %1 the program
-constexpr int UpdaterNotStarted = 2109;  // %1 the program
+constexpr int UpdaterMissing = 2108;        // %1 the program
+constexpr int UpdaterNotStarted = 2109;     // %1 the program
 constexpr int NothingSentCheckFails = 2116; // %1 the step
 
 // "Step n" for n from 1 to 5.
-constexpr int stepText(int n) { return StepOne - 1 + n; }
+constexpr int stepText(int n)
+{
+    return StepOne - 1 + n;
+}
 
 // New configuration
 constexpr int NewProjectTitle = 38;
@@ -60,9 +64,9 @@ constexpr int CopyFailed = 2141;    // %1
 constexpr int DeleteFailed = 2142;  // %1
 constexpr int ExportFailed = 2143;
 constexpr int ImportRefused = 2144;
-constexpr int NotAnArchive = 2145;    // %1 the archive
-constexpr int EntryOutside = 2146;    // %1 the entry
-constexpr int EntryNotPlain = 2147;   // %1 the entry
+constexpr int NotAnArchive = 2145;  // %1 the archive
+constexpr int EntryOutside = 2146;  // %1 the entry
+constexpr int EntryNotPlain = 2147; // %1 the entry
 constexpr int NotOneFolder = 2148;
 constexpr int EntryTooLarge = 2149;   // %1 the entry, %2 the limit in bytes
 constexpr int EntryBomb = 2150;       // %1 the entry, %2 the ratio
@@ -248,7 +252,7 @@ constexpr int AskOverwriteRows = 2164;   // %1 the rows in use
 constexpr int ReadOverlap = 2165;        // %1 %2 the rows, %3 the byte
 constexpr int WriteOverlap = 2166;
 constexpr int SaveAnyway = 2167;
-constexpr int PasteCellRefused = 2168; // %1 the row, %2 the column, %3 the value
+constexpr int PasteCellRefused = 2168;  // %1 the row, %2 the column, %3 the value
 constexpr int FillRowUnreadable = 2169; // %1 the row
 constexpr int FillPastTheArray = 2170;  // %1 the row
 constexpr int UndoTip = 2171;

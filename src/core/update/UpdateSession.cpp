@@ -13,7 +13,8 @@ PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered)
 {
     switch (outcome) {
     case PingOutcome::Found:
-        return converterAnswered ? PingVerdict{Text::DeviceFound, true, true} : PingVerdict{Text::HostButNoConverter, false, true};
+        return converterAnswered ? PingVerdict{Text::DeviceFound, true, true}
+                                 : PingVerdict{Text::HostButNoConverter, false, true};
     case PingOutcome::NotFound:
         return {Text::DeviceNotFound, false, false};
     case PingOutcome::Error:

@@ -2,7 +2,7 @@
 
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
-#include "core/shell/ShellTexts.h"
+#include "core/text/TextNames.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 
@@ -67,7 +67,7 @@ void TFAbout::FormShow()
     Label9->setText(ModelIdentity::modelCode());
     Label10->setText(ModelIdentity::softwareVersion());
     Label12->setText(ModelIdentity::manualCode());
-    Label13->setText(m_app.texts[ShellText::WorkspaceLabel]);
+    Label13->setText(m_app.texts[Text::WorkspaceLabel]);
     // A long folder is shortened in the middle; the whole of it is in the tooltip.
     const QString folder = m_app.workspace.root();
     Label14->setText(Label14->fontMetrics().elidedText(folder, Qt::ElideMiddle, 406 - 128 - 8));

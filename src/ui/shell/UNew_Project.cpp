@@ -1,6 +1,7 @@
 #include "ui/shell/UNew_Project.h"
 
 #include "core/shell/AppState.h"
+#include "core/text/TextNames.h"
 #include "ui/common/WindowLook.h"
 #include "ui/common/XmlTextValidator.h"
 #include "ui/platform/Desktop.h"
@@ -33,13 +34,13 @@ TFNew_Project::TFNew_Project(AppState &app, Desktop &desktop, QWidget *parent)
 void TFNew_Project::Set_Lang()
 {
     const TextTable &t = m_app.texts;
-    setWindowTitle(t[38]);
-    L_SW_Desc->setText(t[39]);
+    setWindowTitle(t[Text::NewProjectTitle]);
+    L_SW_Desc->setText(t[Text::NewProjectDesc]);
     L_SW_Desc->adjustSize();
-    Label1->setText(t[40]);
+    Label1->setText(t[Text::NewProjectName]);
     Label1->adjustSize();
-    Btn_OK->setText(t[41]);
-    Btn_Cancel->setText(t[42]);
+    Btn_OK->setText(t[Text::NewProjectOk]);
+    Btn_Cancel->setText(t[Text::NewProjectCancel]);
 }
 
 void TFNew_Project::FormShow()

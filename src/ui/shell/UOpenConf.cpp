@@ -3,7 +3,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/ConfigArchive.h"
 #include "core/shell/ConfigFiles.h"
-#include "core/shell/ShellTexts.h"
+#include "core/text/TextNames.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 
@@ -61,18 +61,18 @@ TFOpenConf::TFOpenConf(AppState &app, Desktop &desktop, QWidget *parent)
 void TFOpenConf::Set_Lang()
 {
     const TextTable &t = m_app.texts;
-    setWindowTitle(t[46]);
-    L_SW_Desc->setText(t[47]);
+    setWindowTitle(t[Text::OpenTitle]);
+    L_SW_Desc->setText(t[Text::OpenDesc]);
     L_SW_Desc->adjustSize();
-    Label1->setText(t[48]);
+    Label1->setText(t[Text::OpenList]);
     Label1->adjustSize();
-    Btn_OK->setText(t[49]);
-    Btn_Cancel->setText(t[50]);
-    Btn_Rename->setText(t[ShellText::Rename]);
-    Btn_Duplicate->setText(t[ShellText::Duplicate]);
-    Btn_Delete->setText(t[ShellText::Delete]);
-    Btn_Export->setText(t[ShellText::Export]);
-    Btn_Import->setText(t[ShellText::Import]);
+    Btn_OK->setText(t[Text::OpenOk]);
+    Btn_Cancel->setText(t[Text::OpenCancel]);
+    Btn_Rename->setText(t[Text::Rename]);
+    Btn_Duplicate->setText(t[Text::Duplicate]);
+    Btn_Delete->setText(t[Text::Delete]);
+    Btn_Export->setText(t[Text::Export]);
+    Btn_Import->setText(t[Text::Import]);
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent *event)
@@ -150,7 +150,7 @@ void TFOpenConf::Btn_RenameClick()
         return;
     const QString projects = m_app.workspace.projectsDir();
     const QString renamed =
-        askName(m_app.texts[ShellText::Rename], m_app.texts[ShellText::AskNewName].arg(name), name,
+        askName(m_app.texts[Text::Rename], m_app.texts[Text::AskNewName].arg(name), name,
                 [&](const QString &newName) { return renameConfiguration(projects, name, newName); });
     if (renamed.isEmpty())
         return;
@@ -158,7 +158,7 @@ void TFOpenConf::Btn_RenameClick()
     if (m_app.settings.projectName == name || m_app.configuration.name == name) {
         m_app.configurationRenamed(name, renamed);
         if (const WriteResult saved = m_app.saveSettings(); !saved.ok())
-            m_desktop.showError(this, m_app.texts[2106] + u'\n' + saved.error);
+            m_desktop.showError(this, m_app.texts[Text::SettingsNotSaved] + u'\n' + saved.error);
     }
     fillList(renamed);
 }
@@ -169,10 +169,10 @@ void TFOpenConf::Btn_DuplicateClick()
     if (name.isEmpty())
         return;
     const QString projects = m_app.workspace.projectsDir();
-    const QString copy = askName(
-        m_app.texts[ShellText::Duplicate], m_app.texts[ShellText::AskNewName].arg(name),
-        freeConfigurationName(projects, name),
-        [&](const QString &newName) { return duplicateConfiguration(projects, name, newName); });
+    const QString copy = askName(m_app.texts[Text::Duplicate], m_app.texts[Text::AskNewName].arg(name),
+                                 freeConfigurationName(projects, name), [&](const QString &newName) {
+                                     return duplicateConfiguration(projects, name, newName);
+                                 });
     if (!copy.isEmpty())
         fillList(copy);
 }
@@ -184,10 +184,10 @@ void TFOpenConf::Btn_DeleteClick()
         return;
     const TextTable &t = m_app.texts;
     if (m_app.configuration.isActive() && m_app.configuration.name == name) {
-        m_desktop.showError(this, t[ShellText::OpenNotDeletable]);
+        m_desktop.showError(this, t[Text::OpenNotDeletable]);
         return;
     }
-    const int question = m_desktop.available() ? ShellText::AskTrash : ShellText::AskDeleteForGood;
+    const int question = m_desktop.available() ? Text::AskTrash : Text::AskDeleteForGood;
     if (!m_desktop.askYesNo(this, t[question].arg(name)))
         return;
     if (const Outcome refused = deleteConfiguration(m_app.workspace.projectsDir(), name, m_desktop))
@@ -201,27 +201,27 @@ void TFOpenConf::Btn_ExportClick()
     if (name.isEmpty())
         return;
     const TextTable &t = m_app.texts;
-    QString path = m_desktop.saveFileName(this, t[ShellText::ExportCaption],
+    QString path = m_desktop.saveFileName(this, t[Text::ExportCaption],
                                           QDir::home().filePath(name + u'.' + archiveExtension()),
-                                          t[ShellText::ArchiveFilter]);
+                                          t[Text::ArchiveFilter]);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + archiveExtension();
     if (const WriteResult written = exportConfiguration(m_app.workspace.projectsDir(), name, path); !written.ok())
-        m_desktop.showError(this, t[ShellText::ExportFailed] + u'\n' + written.error);
+        m_desktop.showError(this, t[Text::ExportFailed] + u'\n' + written.error);
 }
 
 void TFOpenConf::Btn_ImportClick()
 {
     const TextTable &t = m_app.texts;
-    const QString path = m_desktop.openFileName(this, t[ShellText::ImportCaption], QDir::homePath(),
-                                                t[ShellText::ArchiveFilter]);
+    const QString path =
+        m_desktop.openFileName(this, t[Text::ImportCaption], QDir::homePath(), t[Text::ArchiveFilter]);
     if (path.isEmpty())
         return;
     const ArchiveRead read = loadConfigurationArchive(path);
     if (read.refusal) {
-        m_desktop.showError(this, t[ShellText::ImportRefused] + u'\n' + read.refusal->message(t));
+        m_desktop.showError(this, t[Text::ImportRefused] + u'\n' + read.refusal->message(t));
         return;
     }
     const QString projects = m_app.workspace.projectsDir();
@@ -229,7 +229,7 @@ void TFOpenConf::Btn_ImportClick()
     QString name = read.content.name;
     if (checkConfigurationName(projects, name)) {
         // The archive's name is taken here (or is not a name this system takes): ask for another.
-        name = askName(t[ShellText::Import], t[ShellText::AskImportName].arg(read.content.name),
+        name = askName(t[Text::Import], t[Text::AskImportName].arg(read.content.name),
                        freeConfigurationName(projects, read.content.name), install);
     } else if (const Outcome refused = install(name)) {
         m_desktop.showError(this, refused->message(t));

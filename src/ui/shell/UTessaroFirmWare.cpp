@@ -4,6 +4,7 @@
 #include "core/image/ConfigurationCheck.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/text/TextNames.h"
 #include "ui/comm/UParGen.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
@@ -130,23 +131,23 @@ void TFTessaroFirmWare::Set_Lang()
 {
     const TextTable &t = m_app.texts;
     m_qtTranslations.apply(t.language());
-    L_Begin->setText(t[0]);
+    L_Begin->setText(t[Text::Begin]);
     QLabel *headings[] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5};
     for (int i = 0; i < 5; ++i)
-        headings[i]->setText(t[1 + i]);
+        headings[i]->setText(t[Text::stepText(1 + i)]);
     for (QLabel *l : {L_Begin, L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5})
         l->adjustSize();
-    Btn_Info->setToolTip(t[12]);
-    Btn_Opz->setToolTip(t[13]);
-    Btn_Close->setToolTip(t[14]);
-    Btn_New->setText(t[17]);
-    Btn_Open->setText(t[18]);
-    Btn_Prm_Gen->setText(t[19]);
-    Btn_CreateBin->setText(t[20]);
-    Btn_SNMP_Trap->setText(t[961]);
-    Btn_SNMP_MIB->setText(t[962]);
+    Btn_Info->setToolTip(t[Text::InformationTip]);
+    Btn_Opz->setToolTip(t[Text::OptionsTip]);
+    Btn_Close->setToolTip(t[Text::CloseTip]);
+    Btn_New->setText(t[Text::NewConfigurationButton]);
+    Btn_Open->setText(t[Text::OpenConfigurationButton]);
+    Btn_Prm_Gen->setText(t[Text::SetCommunicationButton]);
+    Btn_CreateBin->setText(t[Text::UpdateDeviceButton]);
+    Btn_SNMP_Trap->setText(t[Text::SetSnmpAccessButton]);
+    Btn_SNMP_MIB->setText(t[Text::SnmpMibButton]);
     if (!LL_Update->isHidden())
-        LL_Update->setText(downloadLink(t[16]));
+        LL_Update->setText(downloadLink(t[Text::NewVersionLink]));
     showStatus();
 }
 
@@ -154,11 +155,11 @@ void TFTessaroFirmWare::showStatus()
 {
     const TextTable &t = m_app.texts;
     if (m_app.configuration.isActive()) {
-        L_Name_Conf->setText(t[11]);
+        L_Name_Conf->setText(t[Text::OpenedConfiguration]);
         L_Name_Conf_L2->setText(m_app.configuration.name);
     } else {
-        L_Name_Conf->setText(t[9]);
-        L_Name_Conf_L2->setText(t[10]);
+        L_Name_Conf->setText(t[Text::NoConfigurationOpened]);
+        L_Name_Conf_L2->setText(t[Text::NoConfigurationHint]);
     }
     // The status lines stay inside their frame; a name too long for it ends in "…" and shows whole
     // in the tool tip.
@@ -255,12 +256,13 @@ void TFTessaroFirmWare::Update_Device()
     const ActiveConfiguration &c = m_app.configuration;
     if (const ConfigurationCheck check = checkConfiguration(c.parGenPath, c.snmpTrapPath, t);
         check.outcome == ConfigurationCheck::Fails)
-        return m_desktop.showError(this, t[2116].arg(t[check.step]) + u'\n' + check.message);
+        return m_desktop.showError(this, t[Text::NothingSentCheckFails].arg(t[Text::stepText(check.step)]) +
+                                             u'\n' + check.message);
     ImageBuilder builder;
     if (const QString error = builder.Build_Image(c.parGenPath, c.snmpTrapPath); !error.isEmpty())
         return m_desktop.showError(this, error);
     if (const WriteResult written = builder.Write_Bank_File(c.folder); !written.ok())
-        return m_desktop.showError(this, t[2107] + u'\n' + written.error);
+        return m_desktop.showError(this, t[Text::ImageNotWritten] + u'\n' + written.error);
     m_desktop.runModal(m_bootTcp.get());
 }
 
@@ -283,7 +285,7 @@ void TFTessaroFirmWare::Timer_UpdateTimer()
     m_versionChecker.checkAsync(this, [this](bool newer) {
         m_updateCheckRunning = false;
         if (newer) {
-            LL_Update->setText(downloadLink(m_app.texts[16]));
+            LL_Update->setText(downloadLink(m_app.texts[Text::NewVersionLink]));
             LL_Update->show();
         } else {
             LL_Update->hide();
@@ -297,7 +299,7 @@ void TFTessaroFirmWare::Timer_UpdateTimer()
 void TFTessaroFirmWare::saveSettings()
 {
     if (const WriteResult r = m_app.saveSettings(); !r.ok())
-        m_desktop.showError(this, m_app.texts[2106] + u'\n' + r.error);
+        m_desktop.showError(this, m_app.texts[Text::SettingsNotSaved] + u'\n' + r.error);
 }
 
 void TFTessaroFirmWare::closeEvent(QCloseEvent *event)

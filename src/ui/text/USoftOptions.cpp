@@ -2,6 +2,7 @@
 
 #include "core/shell/AppState.h"
 #include "core/text/LanguagePages.h"
+#include "core/text/TextNames.h"
 #include "core/text/VersionCheck.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
@@ -122,20 +123,20 @@ TFSoftOptions::~TFSoftOptions()
 void TFSoftOptions::Set_Lang()
 {
     const TextTable &t = m_app.texts;
-    setWindowTitle(t[51]);
-    L_SW_Desc->setText(t[52]);
+    setWindowTitle(t[Text::OptionsTitle]);
+    L_SW_Desc->setText(t[Text::OptionsDesc]);
     L_SW_Desc->adjustSize();
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), t[53]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), t[54]);
-    L_Sel_Lang->setText(t[55]);
-    L_Page_Lang->setText(t[56] + u'1' + t[57] + u'1');
-    Btn_Prev->setText(t[58]);
-    Btn_Next->setText(t[59]);
-    CB_En_Con->setText(t[60]);
-    CB_Update->setText(t[61]);
-    Btn_Check_Update->setText(t[62]);
-    Btn_OK->setText(t[63]);
-    Btn_Cancel->setText(t[64]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), t[Text::LanguageTab]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), t[Text::ConnectionTab]);
+    L_Sel_Lang->setText(t[Text::SelectedLanguage]);
+    L_Page_Lang->setText(t[Text::PageWord] + u'1' + t[Text::PageOf] + u'1');
+    Btn_Prev->setText(t[Text::PreviousPage]);
+    Btn_Next->setText(t[Text::NextPage]);
+    CB_En_Con->setText(t[Text::EnableInternet]);
+    CB_Update->setText(t[Text::CheckUpdateAtStart]);
+    Btn_Check_Update->setText(t[Text::CheckUpdateButton]);
+    Btn_OK->setText(t[Text::OptionsOk]);
+    Btn_Cancel->setText(t[Text::OptionsCancel]);
     L_Sel_Lang->adjustSize();
     L_Page_Lang->adjustSize();
     CB_En_Con->adjustSize();
@@ -172,7 +173,8 @@ void TFSoftOptions::Update_Lang_Page(int page)
     const TextTable &t = m_app.texts;
     const LanguagePage p = languagePage(int(SL_Languages.size()), page);
     showSelectedLanguage();
-    L_Page_Lang->setText(t[56] + QString::number(p.page) + t[57] + QString::number(p.pageCount));
+    L_Page_Lang->setText(t[Text::PageWord] + QString::number(p.page) + t[Text::PageOf] +
+                         QString::number(p.pageCount));
     L_Page_Lang->adjustSize();
     Btn_Prev->setVisible(p.prevVisible);
     Btn_Next->setVisible(p.nextVisible);
@@ -191,7 +193,7 @@ void TFSoftOptions::Update_Lang_Page(int page)
 
 void TFSoftOptions::showSelectedLanguage()
 {
-    setElided(L_Sel_Lang, m_app.texts[55] + Language_In_Use, kClientWidth - 2 * 12 - 8);
+    setElided(L_Sel_Lang, m_app.texts[Text::SelectedLanguage] + Language_In_Use, kClientWidth - 2 * 12 - 8);
 }
 
 void TFSoftOptions::showFlag(ClickLabel *picture, const QString &path)
@@ -222,7 +224,8 @@ void TFSoftOptions::LangClick(int slot)
         return;
     const QString chosen = languageName(SL_Languages.at(page.first + slot - 1));
     const TextTable &t = m_app.texts;
-    if (!m_desktop.askYesNo(this, t[67] + Language_In_Use + t[68] + chosen + t[69]))
+    if (!m_desktop.askYesNo(this, t[Text::AskLanguageFrom] + Language_In_Use + t[Text::AskLanguageTo] +
+                                      chosen + t[Text::AskLanguageEnd]))
         return;
     // A file removed since the list was made loads English: the dialog then says so.
     Language_In_Use = m_app.previewLanguage(chosen);
@@ -278,12 +281,12 @@ void TFSoftOptions::showCheckResult()
     const TextTable &t = m_app.texts;
     if (m_newerVersion) {
         LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(downloadLink(t[65]));
+        LL_Check_Update->setText(downloadLink(t[Text::NewVersionAvailable]));
         LL_Check_Update->setWordWrap(false);
     } else if (!m_checkError.isEmpty()) {
         // Asked by the user, a check that got no answer says so, rather than "No Update Available".
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(t[2217].arg(m_checkError));
+        LL_Check_Update->setText(t[Text::UpdateServerUnreachable].arg(m_checkError));
         // The reason may be long: it wraps inside the page.
         LL_Check_Update->setWordWrap(true);
         const int width = TS_Con_Options->width() - LL_Check_Update->x() - 12;
@@ -291,7 +294,7 @@ void TFSoftOptions::showCheckResult()
         return;
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(t[66]);
+        LL_Check_Update->setText(t[Text::NoUpdateAvailable]);
         LL_Check_Update->setWordWrap(false);
     }
     LL_Check_Update->adjustSize();
