@@ -5,6 +5,7 @@
 #include "core/image/ImageDecoder.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
+#include "core/text/TextNames.h"
 #include "core/update/IcmpEcho.h"
 #include "core/update/UpdaterLaunch.h"
 #include "ui/common/WindowLook.h"
@@ -47,16 +48,6 @@ QLineEdit *addAddressEdit(QWidget *parent, const char *objectName, int index)
     edit->setText(QStringLiteral("0"));
     return edit;
 }
-
-// Texts of the dialog beyond the specification's captions.
-enum : int {
-    TextBadOctet = 2201,
-    TextNoFirmware = 2203,
-    TextCompare = 2204,
-    TextNoAnswer = 2206,
-    TextNoImage = 2207,
-    TextNotCompared = 2209,
-};
 
 // Runs `work` on a worker thread while this thread keeps its windows painted and its timers running
 // (input reaches only what the caller left enabled), and answers its result.
@@ -153,20 +144,20 @@ TFBootTCP::~TFBootTCP() = default;
 void TFBootTCP::Set_Lang()
 {
     const TextTable &t = m_app.texts;
-    setWindowTitle(t[70]);
-    L_SW_Desc->setText(t[70]);
-    L_Ping->setText(t[72]);
-    Btn_Ping->setText(t[73]);
-    Btn_Cancel->setText(t[74]);
-    Btn_Next->setText(t[75]);
-    L_Options->setText(t[76]);
-    CB_Firmware->setText(t[77]);
-    CB_Read_Firm->setText(t[78]);
-    CB_Conf->setText(t[79]);
-    CB_Read_Conf->setText(t[80]);
-    Btn_Update->setText(t[81]);
-    Btn_Compare->setText(t[TextCompare]);
-    L_No_Firmware->setText(t[TextNoFirmware]);
+    setWindowTitle(t[Text::UpdateTitle]);
+    L_SW_Desc->setText(t[Text::UpdateTitle]);
+    L_Ping->setText(t[Text::CheckConnection]);
+    Btn_Ping->setText(t[Text::PingButton]);
+    Btn_Cancel->setText(t[Text::UpdateCancel]);
+    Btn_Next->setText(t[Text::UpdateNext]);
+    L_Options->setText(t[Text::UpdateOptions]);
+    CB_Firmware->setText(t[Text::FirmwareOption]);
+    CB_Read_Firm->setText(t[Text::ReadFirmwareOption]);
+    CB_Conf->setText(t[Text::ProjectOption]);
+    CB_Read_Conf->setText(t[Text::ReadProjectOption]);
+    Btn_Update->setText(t[Text::ExecuteUpdate]);
+    Btn_Compare->setText(t[Text::CompareWithDevice]);
+    L_No_Firmware->setText(t[Text::NoFirmwareFile]);
     L_No_Firmware->adjustSize();
     // The long captions keep the band button's height: Execute grows to the right, Compare to the left.
     Btn_Update->resize(qMax(110, Btn_Update->sizeHint().width()), Btn_Update->height());
@@ -191,7 +182,7 @@ void TFBootTCP::FormShow()
         for (std::size_t i = 0; i < 4; ++i)
             edits[i]->setText((*parts)[i]);
     }
-    L_IP_Address->setText(m_app.texts[71] + ModelIdentity::deviceCode());
+    L_IP_Address->setText(m_app.texts[Text::InsertIpAddressOf] + ModelIdentity::deviceCode());
     L_IP_Address->adjustSize();
     applyEnabling();
     E_IP1->setFocus();
@@ -334,7 +325,8 @@ void TFBootTCP::Btn_NextClick()
     const UpdateSession::NextStep step = m_session.next(address());
     if (step.refusalTextNo != 0) {
         const QString text = m_app.texts[step.refusalTextNo];
-        m_desktop.showError(this, step.refusalTextNo == TextBadOctet ? text.arg(step.field) : text);
+        m_desktop.showError(this,
+                            step.refusalTextNo == Text::IpNumberOutOfRange ? text.arg(step.field) : text);
         // The edit that the message names takes the cursor.
         if (step.field > 0) {
             QLineEdit *edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
@@ -392,22 +384,22 @@ void TFBootTCP::showCompareResult(const DeviceImageRead &read)
 {
     const TextTable &t = m_app.texts;
     if (read.kind == DeviceImageRead::NoAnswer) {
-        m_desktop.showError(this, t[TextNoAnswer] + u'\n' + read.error);
+        m_desktop.showError(this, t[Text::DeviceNoAnswerNotRead] + u'\n' + read.error);
         return;
     }
     if (!read.ok()) {
-        m_desktop.showError(this, t[TextNotCompared] + u'\n' + read.error);
+        m_desktop.showError(this, t[Text::NotCompared] + u'\n' + read.error);
         return;
     }
     // An erased region, or anything else that is not an image, is no configuration at all.
     if (const Result<> sound = checkImage(read.image); !sound.ok()) {
-        m_desktop.showError(this, t[TextNoImage] + u'\n' + sound.error);
+        m_desktop.showError(this, t[Text::DeviceNoImage] + u'\n' + sound.error);
         return;
     }
     const Result<QStringList> differences =
         compareConfiguration(m_app.configuration.folder, read.image, QStringLiteral("on the device"));
     if (!differences.ok()) {
-        m_desktop.showError(this, t[TextNotCompared] + u'\n' + differences.error);
+        m_desktop.showError(this, t[Text::NotCompared] + u'\n' + differences.error);
         return;
     }
     TFCompareDevice window(t, dottedAddress(address()), differences.value, this);

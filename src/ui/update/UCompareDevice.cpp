@@ -1,5 +1,6 @@
 #include "ui/update/UCompareDevice.h"
 
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 #include <QLabel>
@@ -8,34 +9,24 @@
 
 namespace tessaro {
 
-namespace {
-
-enum : int {
-    TextSame = 2205,
-    TextTitle = 2208,
-    TextClose = 2211,
-    TextDifferences = 2218,
-};
-
-} // namespace
-
 TFCompareDevice::TFCompareDevice(const TextTable &texts, const QString &device, const QStringList &differences,
                                  QWidget *parent)
     : FamilyDialog("TFCompareDevice", parent)
 {
     setClientSize(560, 360, false);
-    setWindowTitle(texts[TextTitle] + QStringLiteral(" - ") + device);
+    setWindowTitle(texts[Text::CompareTitle] + QStringLiteral(" - ") + device);
     addTitleBand(32);
-    L_SW_Desc->setText(texts[TextTitle] + QStringLiteral(" (") + device + u')');
+    L_SW_Desc->setText(texts[Text::CompareTitle] + QStringLiteral(" (") + device + u')');
     L_SW_Desc->adjustSize();
     addButtonBand();
     Btn_Close = addBandButton("Btn_Close", Picture::Close, 126, true);
-    Btn_Close->setText(texts[TextClose]);
+    Btn_Close->setText(texts[Text::CompareClose]);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
 
     const QRect area = areaBetweenBands();
     L_Result = addLabel(this, "L_Result", 16, area.top() + 8, true);
-    L_Result->setText(differences.isEmpty() ? texts[TextSame] : texts[TextDifferences]);
+    L_Result->setText(differences.isEmpty() ? texts[Text::DeviceHoldsConfiguration]
+                                            : texts[Text::CompareDifferences]);
     L_Result->adjustSize();
     M_Differences = new QPlainTextEdit(this);
     M_Differences->setObjectName(QStringLiteral("M_Differences"));
