@@ -2,6 +2,7 @@
 
 #include "core/comm/CommValidation.h"
 #include "core/shell/AppState.h"
+#include "core/text/TextNames.h"
 #include "ui/comm/ParGenControls.h"
 #include "ui/comm/TypedLimit.h"
 #include "ui/common/WindowLook.h"
@@ -178,7 +179,7 @@ TFParGen::TFParGen(AppState &app, Desktop &desktop, QWidget *parent)
 void TFParGen::Set_Lang()
 {
     const TextTable &t = m_app.texts;
-    setWindowTitle(t[86]);
+    setWindowTitle(t[Text::CommTitle]);
     // Each label with the width it may take: the section's width above a field, else up to its field.
     constexpr int above = 274 - 16, beforeField = 82 - 16 - 4, beforeSelector = 148 - 16 - 4;
     constexpr int beforeHex = 64 - 16 - 2;
@@ -210,25 +211,25 @@ void TFParGen::Set_Lang()
         label->setText(t[number]);
         fitLabel(label, room);
     }
-    GB_PROFINET->setTitle(t[863]);
-    GB_Modbus_Slave->setTitle(t[120]);
-    CB_EN_GAT->setText(t[91]);
-    CB_PROFI_SNMP_Priv_Pass_Hex->setText(t[1800]);
-    CB_ModSlave_SwapBytes->setText(t[1804]);
+    GB_PROFINET->setTitle(t[Text::SnmpSection]);
+    GB_Modbus_Slave->setTitle(t[Text::ModbusSlaveSection]);
+    CB_EN_GAT->setText(t[Text::GatewayEnable]);
+    CB_PROFI_SNMP_Priv_Pass_Hex->setText(t[Text::PrivPassHex]);
+    CB_ModSlave_SwapBytes->setText(t[Text::SwapBytes]);
     // Check boxes keep their width unless their text needs more, up to the section's inner edge.
     CB_EN_GAT->resize(qBound(97, CB_EN_GAT->sizeHint().width(), above), 17);
     CB_ModSlave_SwapBytes->resize(qBound(261, CB_ModSlave_SwapBytes->sizeHint().width(), 280 - 16), 17);
     for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
-        b->setToolTip(t[978]);
+        b->setToolTip(t[Text::CollapseTip]);
     for (QToolButton *b : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
-        b->setToolTip(t[979]);
-    Btn_OK->setText(t[149]);
-    Btn_Cancel->setText(t[150]);
+        b->setToolTip(t[Text::ExpandTip]);
+    Btn_OK->setText(t[Text::CommOk]);
+    Btn_Cancel->setText(t[Text::CommCancel]);
     // The version entries are texts of the table; "3" is selected until the next showing loads the file.
     const bool changed = Is_Change;
     m_loading = true;
     CB_PROFI_SNMP_Version->clear();
-    CB_PROFI_SNMP_Version->addItems({t[981], t[982], t[983]});
+    CB_PROFI_SNMP_Version->addItems({t[Text::SnmpVersion1], t[Text::SnmpVersion2], t[Text::SnmpVersion3]});
     CB_PROFI_SNMP_Version->setCurrentIndex(2);
     m_loading = false;
     Is_Change = changed;
@@ -251,7 +252,8 @@ void TFParGen::FormShow()
 void TFParGen::reportLoadError(const QString &error)
 {
     const TextTable &t = m_app.texts;
-    const QString text = t[2102] + u'\n' + error + QStringLiteral("\n\n") + t[2103];
+    const QString text =
+        t[Text::CommNotLoaded] + u'\n' + error + QStringLiteral("\n\n") + t[Text::CommDefaultsShown];
     // Shown once the window is on the screen, so that the message lies over the editor it speaks of.
     QTimer::singleShot(0, this, [this, text] {
         if (isVisible())
@@ -418,7 +420,8 @@ void TFParGen::Btn_OK_Click()
     }
     if (const WriteResult r = saveParGen(s, m_app.configuration.parGenPath); !r.ok()) {
         const TextTable &t = m_app.texts;
-        m_desktop.showError(this, t[2104] + u'\n' + r.error + QStringLiteral("\n\n") + t[2105]);
+        m_desktop.showError(this, t[Text::CommNotSaved] + u'\n' + r.error + QStringLiteral("\n\n") +
+                                      t[Text::CommUnchanged]);
         return;
     }
     accept();
@@ -428,23 +431,23 @@ QLineEdit *TFParGen::fieldOfRule(int textNo) const
 {
     QLineEdit *const octets[] = {E_IP1, E_IP2, E_IP3,  E_IP4,  E_SM1,  E_SM2,
                                  E_SM3, E_SM4, E_GAT1, E_GAT2, E_GAT3, E_GAT4};
-    if (textNo >= 865 && textNo <= 876)
-        return octets[textNo - 865];
+    if (textNo >= Text::IpOctetOutOfRange1 && textNo <= Text::GatewayOctetOutOfRange4)
+        return octets[textNo - Text::IpOctetOutOfRange1];
     switch (textNo) {
-    case 1836:
+    case Text::AuthPassTooShort:
         return E_PROFI_SNMP_Auth_Pass;
-    case 1801:
-    case 1802:
-    case 1803:
-    case 2111:
+    case Text::PrivPassHexOdd:
+    case Text::PrivPassHexBadChar:
+    case Text::PrivPassTooLong:
+    case Text::PrivPassTooShort:
         return E_PROFI_SNMP_Priv_Pass;
-    case 2110:
+    case Text::UserEmpty:
         return E_PROFI_SNMP_User;
-    case 177:
+    case Text::ModbusIdOutOfRange:
         return E_ID_Modbus_Slave;
-    case 2112:
+    case Text::MaskNotContiguous:
         return E_SM1;
-    case 2113:
+    case Text::GatewayOutsideSubnet:
         return E_GAT1;
     default:
         return nullptr;
@@ -474,7 +477,7 @@ void TFParGen::Btn_Cancel_Click()
 void TFParGen::reject()
 {
     // Cancel, Escape and the close box alike ask before changes are thrown away.
-    if (Is_Change && !m_desktop.askYesNo(this, m_app.texts[187]))
+    if (Is_Change && !m_desktop.askYesNo(this, m_app.texts[Text::AskExitUnsaved]))
         return;
     FamilyDialog::reject();
 }
