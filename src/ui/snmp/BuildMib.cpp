@@ -2,6 +2,7 @@
 
 #include "core/shell/AppState.h"
 #include "core/snmp/MibWriter.h"
+#include "core/text/TextNames.h"
 #include "ui/platform/Desktop.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ void Build_MIB(QWidget *parent, const AppState &app, Desktop &desktop)
     if (chosen.isEmpty())
         return;
     const MibTarget target = mibTarget(chosen);
-    if (target.replaces && !desktop.askYesNo(parent, app.texts[1103]))
+    if (target.replaces && !desktop.askYesNo(parent, app.texts[Text::AskReplaceFile]))
         return;
     const QString source = app.configuration.snmpTrapPath;
     const SnmpTrapFile file = loadSnmpTrapFile(source);

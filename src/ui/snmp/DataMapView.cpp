@@ -1,5 +1,6 @@
 #include "ui/snmp/DataMapView.h"
 
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 #include <QHelpEvent>
@@ -72,7 +73,8 @@ void DataMapView::paintEvent(QPaintEvent *)
         const ArrayMap &m = page == AccessPage::Read ? m_read : m_write;
         const QPoint o = origin(page);
         p.setPen(Qt::darkGray);
-        p.drawText(o.x() - LabelWidth, TitleHeight - 5, m_texts[page == AccessPage::Read ? 2183 : 2184]);
+        p.drawText(o.x() - LabelWidth, TitleHeight - 5,
+                   m_texts[page == AccessPage::Read ? Text::ReadArrayTitle : Text::WriteArrayTitle]);
         for (int line = 0; line < Lines; ++line) {
             p.drawText(o.x() - LabelWidth, o.y() + line * LineHeight + BarHeight, QString::number(line * BytesPerLine));
             p.fillRect(QRect(o.x(), o.y() + line * LineHeight, BytesPerLine * 8, BarHeight), QColor(0xee, 0xee, 0xee));
@@ -110,7 +112,9 @@ bool DataMapView::event(QEvent *event)
             const ObjectSpan *span = nullptr;
             for (const ObjectSpan &s : map(hit->first).spans)
                 span = s.row == hit->second ? &s : span;
-            QToolTip::showText(help->globalPos(), m_texts[2185].arg(hit->second).arg(span ? span->description : QString()), this);
+            QToolTip::showText(
+                help->globalPos(),
+                m_texts[Text::DataMapRow].arg(hit->second).arg(span ? span->description : QString()), this);
         } else {
             QToolTip::hideText();
             event->ignore();

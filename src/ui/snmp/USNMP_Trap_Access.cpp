@@ -1,6 +1,7 @@
 #include "ui/snmp/USNMP_Trap_Access.h"
 
 #include "core/shell/AppState.h"
+#include "core/text/TextNames.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 #include "ui/snmp/AccessCellDelegate.h"
@@ -131,21 +132,29 @@ AccessGridView *TFSNMP_Trap_Access::makeGrid(QWidget *page, const char *name, Ac
 void TFSNMP_Trap_Access::Set_Lang()
 {
     const TextTable &t = m_app.texts;
-    setWindowTitle(t[1000]);
-    L_SW_Desc->setText(t[1001]);
+    setWindowTitle(t[Text::AccessTitle]);
+    L_SW_Desc->setText(t[Text::AccessDesc]);
     L_SW_Desc->adjustSize();
-    const std::pair<QPushButton *, int> buttons[] = {{Btn_OK, 1002},      {Btn_Cancel, 1003},
-                                                     {Btn_DelRow, 1004},  {Btn_InsRow, 1005},
-                                                     {Btn_CopyRow, 1006}, {Btn_PasteRow, 1007}};
-    for (const auto &[button, textNo] : buttons) {
-        button->setText(t[textNo]);
-        button->setToolTip(t[textNo + 8]);
+    struct ButtonTexts
+    {
+        QPushButton *button;
+        int caption, tip;
+    };
+    const ButtonTexts buttons[] = {{Btn_OK, Text::AccessOk, Text::AccessOkTip},
+                                   {Btn_Cancel, Text::AccessCancel, Text::AccessCancelTip},
+                                   {Btn_DelRow, Text::DeleteRowButton, Text::DeleteRowTip},
+                                   {Btn_InsRow, Text::InsertRowButton, Text::InsertRowTip},
+                                   {Btn_CopyRow, Text::CopyRowButton, Text::CopyRowTip},
+                                   {Btn_PasteRow, Text::PasteRowButton, Text::PasteRowTip}};
+    for (const auto &[button, caption, tip] : buttons) {
+        button->setText(t[caption]);
+        button->setToolTip(t[tip]);
     }
-    PageControl1->setTabText(0, t[1008]);
-    PageControl1->setTabText(1, t[1009]);
+    PageControl1->setTabText(0, t[Text::SnmpReadTab]);
+    PageControl1->setTabText(1, t[Text::SnmpWriteTab]);
     m_editor.Set_Lang(t);
-    Hint_SNMP_Read = texts(t, 1039, 1051);
-    Hint_SNMP_Write = texts(t, 1052, 1059);
+    Hint_SNMP_Read = texts(t, Text::ReadHintFirst, Text::ReadHintLast);
+    Hint_SNMP_Write = texts(t, Text::WriteHintFirst, Text::WriteHintLast);
     m_readModel->setHeaderHints(Hint_SNMP_Read);
     m_writeModel->setHeaderHints(Hint_SNMP_Write);
     m_readModel->refresh();
@@ -162,8 +171,8 @@ void TFSNMP_Trap_Access::Hide_Columns()
     ACG_SNMP_Read->setColumnWidth(kReadMnemonic, kReadWidths.at(kReadMnemonic));
     ACG_SNMP_Write->setColumnWidth(kWriteMnemonic, kWriteWidths.at(kWriteMnemonic));
     const TextTable &t = m_app.texts;
-    Hint_SNMP_Read = texts(t, 1039, 1051);
-    Hint_SNMP_Write = texts(t, 1052, 1059);
+    Hint_SNMP_Read = texts(t, Text::ReadHintFirst, Text::ReadHintLast);
+    Hint_SNMP_Write = texts(t, Text::WriteHintFirst, Text::WriteHintLast);
     m_readModel->setHeaderHints(Hint_SNMP_Read);
     m_writeModel->setHeaderHints(Hint_SNMP_Write);
 }
@@ -233,7 +242,7 @@ void TFSNMP_Trap_Access::Btn_OKClick()
             PageControl1->setCurrentWidget(page == AccessPage::Read ? TS_SNMP_Read : TS_SNMP_Write);
             AccessGridView *grid = gridOf(page);
             grid->setCurrentIndex(grid->model()->index(*row - 1, 2));
-            if (!m_desktop.askYesNo(this, m_app.texts[2100].arg(*row)))
+            if (!m_desktop.askYesNo(this, m_app.texts[Text::RowsAfterEmptyDropped].arg(*row)))
                 return;
             break;
         }
@@ -265,7 +274,7 @@ void TFSNMP_Trap_Access::reject()
 {
     ACG_SNMP_Read->commitOpenEditor();
     ACG_SNMP_Write->commitOpenEditor();
-    if (m_editor.changed() && !m_desktop.askYesNo(this, m_app.texts[187]))
+    if (m_editor.changed() && !m_desktop.askYesNo(this, m_app.texts[Text::AskExitUnsaved]))
         return;
     FamilyDialog::reject();
 }
@@ -276,8 +285,9 @@ void TFSNMP_Trap_Access::Btn_DelRowClick()
     AccessGridView *grid = gridOf(page);
     grid->commitOpenEditor();
     const QList<int> rows = selectedRows(grid);
-    const QString question = rows.size() == 1 ? m_app.texts[1075] + QString::number(rows.first())
-                                              : m_app.texts[2162].arg(rows.size());
+    const QString question = rows.size() == 1
+                                 ? m_app.texts[Text::AskDeleteRow] + QString::number(rows.first())
+                                 : m_app.texts[Text::AskDeleteRows].arg(rows.size());
     if (!m_desktop.askYesNo(this, question))
         return;
     m_editor.deleteRows(page, rows);
@@ -290,7 +300,7 @@ void TFSNMP_Trap_Access::Btn_InsRowClick()
     AccessGridView *grid = gridOf(page);
     grid->commitOpenEditor();
     if (!m_editor.insertRow(page, grid->currentDataRow())) {
-        m_desktop.showError(this, m_app.texts[2101]);
+        m_desktop.showError(this, m_app.texts[Text::LastRowInUse]);
         return;
     }
     refreshGrid(page);
@@ -314,16 +324,18 @@ void TFSNMP_Trap_Access::Btn_PasteRowClick()
     const AccessEditor::RowsPaste check = m_editor.checkPasteRows(page, row, rows);
     switch (check.check) {
     case PasteCheck::NoCopy:
-        m_desktop.showError(this, m_app.texts[1102]);
+        m_desktop.showError(this, m_app.texts[Text::CopyValidRowFirst]);
         return;
     case PasteCheck::WrongWidth:
-        m_desktop.showError(this, m_app.texts[1101]);
+        m_desktop.showError(this, m_app.texts[Text::CopyBeforePaste]);
         return;
     case PasteCheck::PastEnd:
-        m_desktop.showError(this, m_app.texts[2163].arg(rows.size()).arg(row));
+        m_desktop.showError(this, m_app.texts[Text::PastedRowsDoNotFit].arg(rows.size()).arg(row));
         return;
     case PasteCheck::RowInUse:
-        if (!m_desktop.askYesNo(this, rows.size() == 1 ? m_app.texts[1100] : m_app.texts[2164].arg(check.inUse)))
+        if (!m_desktop.askYesNo(this, rows.size() == 1
+                                          ? m_app.texts[Text::AskOverwriteRow]
+                                          : m_app.texts[Text::AskOverwriteRows].arg(check.inUse)))
             return;
         break;
     case PasteCheck::Free:

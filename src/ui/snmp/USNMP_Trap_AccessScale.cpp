@@ -2,6 +2,7 @@
 #include "core/shell/AppState.h"
 #include "core/snmp/AccessCsv.h"
 #include "core/snmp/DataMap.h"
+#include "core/text/TextNames.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 #include "ui/snmp/AccessGridModel.h"
@@ -81,13 +82,13 @@ void TFSNMP_Trap_Access::setUpScale()
 void TFSNMP_Trap_Access::setLangScale()
 {
     const TextTable &t = m_app.texts;
-    Btn_Undo->setToolTip(t[2171]);
-    Btn_Redo->setToolTip(t[2172]);
-    Btn_Export->setText(t[2173]);
-    Btn_Export->setToolTip(t[2174]);
-    Btn_Import->setText(t[2175]);
-    Btn_Import->setToolTip(t[2176]);
-    PageControl1->setTabText(PageControl1->indexOf(TS_Data_Map), t[2182]);
+    Btn_Undo->setToolTip(t[Text::UndoTip]);
+    Btn_Redo->setToolTip(t[Text::RedoTip]);
+    Btn_Export->setText(t[Text::CsvExport]);
+    Btn_Export->setToolTip(t[Text::CsvExportTip]);
+    Btn_Import->setText(t[Text::CsvImport]);
+    Btn_Import->setToolTip(t[Text::CsvImportTip]);
+    PageControl1->setTabText(PageControl1->indexOf(TS_Data_Map), t[Text::DataMapTab]);
     Data_Map->update();
 }
 
@@ -183,7 +184,8 @@ void TFSNMP_Trap_Access::pasteCells()
     if (const auto refusal = m_editor.pasteCells(page, col, grid->currentDataRow(), values)) {
         const QString column = refusal->col > 0 ? m_editor.grid(page).column(refusal->col).header
                                                 : QString::number(refusal->col);
-        m_desktop.showError(this, m_app.texts[2168].arg(refusal->row).arg(column, refusal->value));
+        m_desktop.showError(
+            this, m_app.texts[Text::PasteCellRefused].arg(refusal->row).arg(column, refusal->value));
         return;
     }
     refreshGrid(page);
@@ -199,7 +201,8 @@ bool TFSNMP_Trap_Access::confirmOverlaps()
         const SpanOverlap &o = map.overlaps.first();
         PageControl1->setCurrentWidget(page == AccessPage::Read ? TS_SNMP_Read : TS_SNMP_Write);
         gridOf(page)->setCurrentIndex(gridOf(page)->model()->index(o.rowB - 1, 8));
-        if (!m_desktop.askYesNo(this, overlapMessage(m_app.texts, page, o) + u' ' + m_app.texts[2167]))
+        if (!m_desktop.askYesNo(this,
+                                overlapMessage(m_app.texts, page, o) + u' ' + m_app.texts[Text::SaveAnyway]))
             return false;
     }
     return true;
@@ -209,11 +212,11 @@ void TFSNMP_Trap_Access::Btn_ExportClick()
 {
     const AccessPage page = activePage() == AccessPage::Write ? AccessPage::Write : AccessPage::Read;
     gridOf(page)->commitOpenEditor();
-    const QString path = m_desktop.saveFileName(this, m_app.texts[2173], m_app.configuration.folder,
-                                                m_app.texts[2177]);
+    const QString path = m_desktop.saveFileName(this, m_app.texts[Text::CsvExport],
+                                                m_app.configuration.folder, m_app.texts[Text::CsvFilter]);
     if (path.isEmpty())
         return;
-    if (QFileInfo::exists(path) && !m_desktop.askYesNo(this, m_app.texts[1103]))
+    if (QFileInfo::exists(path) && !m_desktop.askYesNo(this, m_app.texts[Text::AskReplaceFile]))
         return;
     if (const WriteResult r = saveFileWhole(path, exportCsv(m_editor.table(), page)); !r.ok())
         m_desktop.showError(this, r.error);
@@ -223,8 +226,8 @@ void TFSNMP_Trap_Access::Btn_ImportClick()
 {
     const AccessPage page = activePage();
     gridOf(page)->commitOpenEditor();
-    const QString path = m_desktop.openFileName(this, m_app.texts[2175], m_app.configuration.folder,
-                                                m_app.texts[2177]);
+    const QString path = m_desktop.openFileName(this, m_app.texts[Text::CsvImport],
+                                                m_app.configuration.folder, m_app.texts[Text::CsvFilter]);
     if (path.isEmpty())
         return;
     QFile file(path);
