@@ -4,9 +4,9 @@
 #include "core/shell/ConfigArchive.h"
 #include "core/shell/ConfigFiles.h"
 #include "core/shell/Configurations.h"
-#include "core/shell/ShellTexts.h"
 #include "core/shell/Workspace.h"
 #include "core/shell/WorkspaceLocation.h"
+#include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
 #include <QCoreApplication>
@@ -100,7 +100,7 @@ int config(const QStringList &arguments)
         if (!takeOption(args, QStringLiteral("-o"), &file) || file.isEmpty() || args.size() != 1)
             return usage();
         if (!configurationExists(projects, args.at(0)))
-            return refused({ShellText::NoSuchConfiguration, {args.at(0)}, {}});
+            return refused({Text::NoSuchConfiguration, {args.at(0)}, {}});
         if (const WriteResult written = exportConfiguration(projects, args.at(0), file); !written.ok()) {
             say(stderr, QStringLiteral("tessaro-cli: %1").arg(written.error));
             return 2;
@@ -117,7 +117,7 @@ int config(const QStringList &arguments)
         }
         if (const Outcome refusal = importConfiguration(projects, args.at(0), name)) {
             const int code = refused(*refusal);
-            if (name.isEmpty() && refusal->textNo == ShellText::NameExists)
+            if (name.isEmpty() && refusal->textNo == Text::NameExists)
                 say(stderr, QStringLiteral("tessaro-cli: give the configuration another name with --name"));
             return code;
         }
@@ -142,7 +142,7 @@ int config(const QStringList &arguments)
     }
     if (verb == u"delete" && args.size() == 1) {
         if (configurationExists(projects, args.at(0)) && settings.projectName == args.at(0))
-            return refused({ShellText::OpenNotDeletable, {}, {}});
+            return refused({Text::OpenNotDeletable, {}, {}});
         SystemTrash trash;
         if (const Outcome refusal = deleteConfiguration(projects, args.at(0), trash))
             return refused(*refusal);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fails when code in src/ looks a text up by a bare number: every text the code shows has a name in
-# src/core/text/TextNames.h (the numbers stay the language files' keys, written there and in the
-# built-in table only).
+# Fails when the product's code (src/ and the programs' folders) looks a text up by a bare number:
+# every text the code shows has a name in src/core/text/TextNames.h (the numbers stay the language
+# files' keys, written there and in the built-in table only).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -18,7 +18,7 @@ patterns=(
 )
 status=0
 for p in "${patterns[@]}"; do
-    if hits=$(grep -rnE --include='*.cpp' --include='*.h' "$p" src \
+    if hits=$(grep -rnE --include='*.cpp' --include='*.h' "$p" src app cli updater device \
         | grep -v -e '^src/core/text/TextNames.h:' -e '^src/core/text/BuiltinTexts.cpp:'); then
         echo "Texts looked up by number (name them in src/core/text/TextNames.h):"
         echo "$hits"
