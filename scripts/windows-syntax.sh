@@ -12,7 +12,7 @@ mapfile -t files < <(grep -rlE 'Q_OS_WIN|_WIN32' --include='*.cpp' src app cli u
 failed=0
 for f in "${files[@]}"; do
     if ! "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -DQT_NO_CAST_FROM_ASCII -I src -I . \
-        -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtNetwork" -isystem "$qt/QtXml" \
+        -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtNetwork" \
         -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" "$f"; then
         echo "Windows syntax check failed: $f" >&2
         failed=1

@@ -1,11 +1,8 @@
-// The editor's ParGen.xml writer, apart from the reader: programs that only read (tessaro-cli) then
-// link no DOM library.
+// The editor's ParGen.xml writer, apart from the reader.
 #include "core/comm/CommSettings.h"
 #include "core/comm/ParGenNames.h"
 #include "core/common/XmlText.h"
 #include "core/common/XmlUtil.h"
-
-#include <QDomDocument>
 
 namespace tessaro {
 
@@ -27,11 +24,10 @@ QString flagText(bool b)
 
 QByteArray parGenXml(const CommSettings &s, XmlTextCheck *check)
 {
-    QDomDocument doc;
-    QDomNode root = doc.appendChild(doc.createElement(QString::fromLatin1(N::Root)));
-    doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = 1.000")));
+    XmlDocWriter xml;
+    xml.start(QString::fromLatin1(N::Root));
     auto put = [&](const char *name, const QString &text) {
-        appendTextElement(doc, root, QString::fromLatin1(name), text, check);
+        xml.textElement(QString::fromLatin1(name), text, check);
     };
     for (int i = 0; i < 4; ++i)
         put(N::Ip[i], s.ip[i]);
@@ -60,7 +56,9 @@ QByteArray parGenXml(const CommSettings &s, XmlTextCheck *check)
     put(N::Contact, s.contact);
     put(N::Location, s.location);
     put(N::MapType, QString::number(s.mapType));
-    return doc.toByteArray(2);
+    xml.end();
+    xml.comment(QStringLiteral("SW_VERSION = 1.000")); // after the root element
+    return xml.finish();
 }
 
 WriteResult saveParGen(const CommSettings &settings, const QString &path)

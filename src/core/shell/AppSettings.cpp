@@ -66,24 +66,23 @@ AppSettings loadSettingsFile(const QString &path)
 
 QByteArray settingsXml(const AppSettings &s, XmlTextCheck *check)
 {
-    QDomDocument doc;
-    QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Conf_Settings")));
-    auto group = [&](const QString &name) {
-        QDomNode g = root.appendChild(doc.createElement(name));
-        return g;
-    };
-    QDomNode g = group(QStringLiteral("lastproj"));
-    appendTextElement(doc, g, QStringLiteral("projectname"), s.projectName, check);
-    g = group(QStringLiteral("lastipadd"));
-    appendTextElement(doc, g, QStringLiteral("ipaddress"), s.ipAddress, check);
-    g = group(QStringLiteral("lastlang"));
-    appendTextElement(doc, g, QStringLiteral("language"), s.language, check);
-    g = group(QStringLiteral("lastinternet"));
-    appendTextElement(doc, g, QStringLiteral("enable_internet"), flagText(s.enableInternet), check);
-    appendTextElement(doc, g, QStringLiteral("enable_update"), flagText(s.enableUpdate), check);
-    appendTextElement(doc, g, QStringLiteral("enable_jump_field_tables"), flagText(s.jumpFieldTables), check);
-    appendTextElement(doc, g, QStringLiteral("Double_Click_Auto_Size"), flagText(s.doubleClickAutoSize), check);
-    return doc.toByteArray(2);
+    XmlDocWriter xml;
+    xml.start(QStringLiteral("Conf_Settings"));
+    xml.start(QStringLiteral("lastproj"));
+    xml.textElement(QStringLiteral("projectname"), s.projectName, check);
+    xml.end();
+    xml.start(QStringLiteral("lastipadd"));
+    xml.textElement(QStringLiteral("ipaddress"), s.ipAddress, check);
+    xml.end();
+    xml.start(QStringLiteral("lastlang"));
+    xml.textElement(QStringLiteral("language"), s.language, check);
+    xml.end();
+    xml.start(QStringLiteral("lastinternet"));
+    xml.textElement(QStringLiteral("enable_internet"), flagText(s.enableInternet), check);
+    xml.textElement(QStringLiteral("enable_update"), flagText(s.enableUpdate), check);
+    xml.textElement(QStringLiteral("enable_jump_field_tables"), flagText(s.jumpFieldTables), check);
+    xml.textElement(QStringLiteral("Double_Click_Auto_Size"), flagText(s.doubleClickAutoSize), check);
+    return xml.finish();
 }
 
 WriteResult Save_Setting(const AppSettings &settings, const QString &path)

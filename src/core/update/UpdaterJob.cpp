@@ -27,9 +27,9 @@ struct Operation
     QString fileName, startAddress, bankType, readBack, writeCss, addressCss, goToAppAfter;
 };
 
-void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &op, XmlTextCheck *check)
+void appendOperation(XmlDocWriter &xml, const Operation &op, XmlTextCheck *check)
 {
-    QDomNode e = operations.appendChild(doc.createElement(QStringLiteral("Operation")));
+    xml.start(QStringLiteral("Operation"));
     const std::pair<const char *, QString> children[] = {
         {"Ope_Protection_Enabled", {}},
         {"Ope_GoToBoot_Before", QStringLiteral("0")},
@@ -53,43 +53,43 @@ void appendOperation(QDomDocument &doc, QDomNode &operations, const Operation &o
         {"Ope_GoToApp_After", op.goToAppAfter},
     };
     for (const auto &[name, text] : children)
-        appendTextElement(doc, e, QString::fromLatin1(name), text, check);
+        xml.textElement(QString::fromLatin1(name), text, check);
+    xml.end();
 }
 
 } // namespace
 
 QByteArray Compile_XML_Parameter(const UpdaterJobInput &in, XmlTextCheck *check)
 {
-    QDomDocument doc;
-    QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Ethernet_Update")));
-    appendTextElement(doc, root, QStringLiteral("Version"), QStringLiteral("1000"));
-    appendTextElement(doc, root, QStringLiteral("Title"), ModelIdentity::updaterTitle());
-    appendTextElement(doc, root, QStringLiteral("IP_Address_Dev"), dottedAddress(in.address));
-    appendTextElement(doc, root, QStringLiteral("Application_Port"),
-                      QString::number(DeviceProtocol::ApplicationPort));
-    appendTextElement(doc, root, QStringLiteral("Boot_Port"), QString::number(DeviceProtocol::BootPort));
-    appendTextElement(doc, root, QStringLiteral("Boot_Port_Sec"),
-                      QString::number(DeviceProtocol::BootPortSec));
-    appendTextElement(doc, root, QStringLiteral("Address_Protection"), ModelIdentity::addressProtection());
-    QDomNode protections = root.appendChild(doc.createElement(QStringLiteral("Protections")));
-    appendTextElement(doc, protections, QStringLiteral("Protection"), ModelIdentity::protection());
-    QDomNode operations = root.appendChild(doc.createElement(QStringLiteral("Operations")));
+    XmlDocWriter xml;
+    xml.start(QStringLiteral("Ethernet_Update"));
+    xml.textElement(QStringLiteral("Version"), QStringLiteral("1000"));
+    xml.textElement(QStringLiteral("Title"), ModelIdentity::updaterTitle());
+    xml.textElement(QStringLiteral("IP_Address_Dev"), dottedAddress(in.address));
+    xml.textElement(QStringLiteral("Application_Port"), QString::number(DeviceProtocol::ApplicationPort));
+    xml.textElement(QStringLiteral("Boot_Port"), QString::number(DeviceProtocol::BootPort));
+    xml.textElement(QStringLiteral("Boot_Port_Sec"), QString::number(DeviceProtocol::BootPortSec));
+    xml.textElement(QStringLiteral("Address_Protection"), ModelIdentity::addressProtection());
+    xml.start(QStringLiteral("Protections"));
+    xml.textElement(QStringLiteral("Protection"), ModelIdentity::protection());
+    xml.end();
+    xml.start(QStringLiteral("Operations"));
     if (in.firmware) {
         // With a configuration operation after it, the device stays in its boot loader.
-        appendOperation(doc, operations,
+        appendOperation(xml,
                         {joinPath(in.masterDir, ModelIdentity::firmwareFile()), QStringLiteral("0x8000"),
                          QStringLiteral("1"), bit(in.readFirmware), QStringLiteral("1"),
                          QStringLiteral("0x78100"), bit(!in.configuration)},
                         check);
     }
     if (in.configuration) {
-        appendOperation(doc, operations,
+        appendOperation(xml,
                         {bankFilePath(in.configFolder), hexAddress(ImageLayout::DeviceBase),
-                         QString::number(ImageLayout::DeviceBank), bit(in.readConfiguration), QStringLiteral("0"),
-                         QStringLiteral("0x50100"), QStringLiteral("1")},
+                         QString::number(ImageLayout::DeviceBank), bit(in.readConfiguration),
+                         QStringLiteral("0"), QStringLiteral("0x50100"), QStringLiteral("1")},
                         check);
     }
-    return doc.toByteArray(2);
+    return xml.finish();
 }
 
 QString updaterJobPath(const QString &exeDir)

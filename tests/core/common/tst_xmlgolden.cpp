@@ -26,8 +26,8 @@ private slots:
 namespace {
 
 // Every character a text may hold that the file writes in a way of its own.
-const QString kSpecial = u"a<b&c>d\"e'f\tg\nh\ri ]]> \u00E9\u00FF\u20AC"_s + QString::fromUcs4(U"\U0001F600") +
-                         u"  "_s;
+const QString kSpecial =
+    u"a<b&c>d\"e'f\tg\nh\ri ]]> \u00E9\u00FF\u20AC"_s + QString::fromUcs4(U"\U0001F600") + u"  "_s;
 
 CommSettings specialCommSettings()
 {
