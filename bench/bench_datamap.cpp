@@ -34,7 +34,8 @@ void BenchDataMap::editThenRedraw()
     view.resize(view.sizeHint());
     QPixmap canvas(view.size());
     int i = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         // One keystroke's worth: a Position typed, the map handed the rows and drawn.
         ++i;
         editor.setCell(AccessPage::Read, 8, 1 + i % 256, QString::number(i % 1000));
@@ -46,7 +47,8 @@ void BenchDataMap::editThenRedraw()
 void BenchDataMap::mapsOnly()
 {
     const AccessTable table = bench::fullTable();
-    QBENCHMARK {
+    QBENCHMARK
+    {
         const ArrayMap read = readArrayMap(table), write = writeArrayMap(table);
         QVERIFY(read.spans.size() + write.spans.size() > 0);
     }

@@ -13,12 +13,14 @@ using namespace tessaro::test;
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString device = testAddress(QStringLiteral("9.200")), receiver = testAddress(QStringLiteral("9.201"));
+    const QString device = testAddress(QStringLiteral("9.200")),
+                  receiver = testAddress(QStringLiteral("9.201"));
     ConverterRig rig(device);
-    rig.writeConfig("<Par_Gen><SNMP_VERSION2>1</SNMP_VERSION2></Par_Gen>",
-                    "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" Position=\"4\" "
-                    "Bit=\"0\" NumBits=\"16\" Description=\"temp1\" On_Change=\"Y\" IP_Address=\"" +
-                        receiver.toLatin1() + "\"/></SNMP_Trap_Read></SNMP_Trap>");
+    rig.writeConfig(
+        "<Par_Gen><SNMP_VERSION2>1</SNMP_VERSION2></Par_Gen>",
+        "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" Position=\"4\" "
+        "Bit=\"0\" NumBits=\"16\" Description=\"temp1\" On_Change=\"Y\" IP_Address=\"" +
+            receiver.toLatin1() + "\"/></SNMP_Trap_Read></SNMP_Trap>");
     QUdpSocket traps;
     if (!traps.bind(QHostAddress(receiver), rig.trapPort) || !rig.bringUp(false)) {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(rig.failure));
@@ -63,7 +65,9 @@ int main(int argc, char *argv[])
     std::sort(micros.begin(), micros.end());
     if (micros.isEmpty())
         return 1;
-    std::printf("Modbus TCP write to trap arrival: %lld traps of 200, median %lld us, 90%% under %lld us, slowest %lld us\n",
-                qlonglong(micros.size()), micros.at(micros.size() / 2), micros.at(micros.size() * 9 / 10), micros.last());
+    std::printf("Modbus TCP write to trap arrival: %lld traps of 200, median %lld us, 90%% under %lld us, "
+                "slowest %lld us\n",
+                qlonglong(micros.size()), micros.at(micros.size() / 2), micros.at(micros.size() * 9 / 10),
+                micros.last());
     return 0;
 }

@@ -93,7 +93,10 @@ public:
         m_process.kill();
         m_process.waitForFinished();
     }
-    QByteArray bank(int n) const { return readFile(QDir(m_memory).filePath(QStringLiteral("bank%1.bin").arg(n))); }
+    QByteArray bank(int n) const
+    {
+        return readFile(QDir(m_memory).filePath(QStringLiteral("bank%1.bin").arg(n)));
+    }
 
 private:
     QString m_memory;
@@ -113,8 +116,8 @@ Outcome runJob(Job &job, const QString &jobPath, const QString &deviceAddress, c
     Device device(deviceAddress, memory.path());
     std::unique_ptr<DatagramRelay> relay;
     if (impairment)
-        relay = std::make_unique<DatagramRelay>(relayAddress, deviceAddress, QList<quint16>{10000, 2008, 2007},
-                                                *impairment);
+        relay = std::make_unique<DatagramRelay>(relayAddress, deviceAddress,
+                                                QList<quint16>{10000, 2008, 2007}, *impairment);
     QElapsedTimer t;
     t.start();
     const int code = runProcess(QStringLiteral(TESSARO_UPDATER),
@@ -200,9 +203,9 @@ int main(int argc, char *argv[])
     QTemporaryDir served;
     const QString server = QStringLiteral("127.14.12.1");
     QProcess daemon;
-    daemon.start(tftpd, {QStringLiteral("-L"), QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("-u"),
-                         QStringLiteral("root"), QStringLiteral("-a"), server + QStringLiteral(":6969"),
-                         served.path()});
+    daemon.start(tftpd, {QStringLiteral("-L"), QStringLiteral("-c"), QStringLiteral("-p"),
+                         QStringLiteral("-u"), QStringLiteral("root"), QStringLiteral("-a"),
+                         server + QStringLiteral(":6969"), served.path()});
     QThread::msleep(300);
     const QString fw = direct.dir.filePath(QStringLiteral("MASTER/SimGX9137.sim"));
     const QString img = direct.dir.filePath(QStringLiteral("PROJECTS/Plant/bin/bank.bin"));
@@ -213,13 +216,14 @@ int main(int argc, char *argv[])
         for (const QString &file : {fw, img}) {
             const QString target = served.filePath(QFileInfo(file).fileName());
             writeFile(target, {});
-            ok = ok && runProcess(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--tftp-blksize"),
-                                                           QStringLiteral("1468"), QStringLiteral("-T"), file,
-                                                           QStringLiteral("tftp://%1:6969/%2").arg(server, target)}) == 0;
-            ok = ok && runProcess(QStringLiteral("tftp"), {QStringLiteral("-m"), QStringLiteral("binary"), server,
-                                                           QStringLiteral("6969"), QStringLiteral("-c"),
-                                                           QStringLiteral("get"), target,
-                                                           served.filePath(QStringLiteral("back.bin"))}) == 0;
+            ok = ok && runProcess(QStringLiteral("curl"),
+                                  {QStringLiteral("-sS"), QStringLiteral("--tftp-blksize"),
+                                   QStringLiteral("1468"), QStringLiteral("-T"), file,
+                                   QStringLiteral("tftp://%1:6969/%2").arg(server, target)}) == 0;
+            ok = ok && runProcess(QStringLiteral("tftp"),
+                                  {QStringLiteral("-m"), QStringLiteral("binary"), server,
+                                   QStringLiteral("6969"), QStringLiteral("-c"), QStringLiteral("get"),
+                                   target, served.filePath(QStringLiteral("back.bin"))}) == 0;
             ok = ok && readFile(served.filePath(QStringLiteral("back.bin"))) == readFile(file);
         }
         return ok ? double(t.nsecsElapsed()) / 1e9 : -1.0;

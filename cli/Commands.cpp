@@ -42,19 +42,20 @@ void err(const QString &text)
 
 QString usageText()
 {
-    return QStringLiteral("usage: tessaro-cli texts [--language FILE]\n"
-                       "       tessaro-cli image CONFIG_DIR [-o FILE]\n"
-                       "       tessaro-cli mib CONFIG_DIR -o FILE\n"
-                       "       tessaro-cli check CONFIG_DIR\n"
-                       "       tessaro-cli inspect FILE [--offset N] [--json]\n"
-                       "       tessaro-cli compare CONFIG_DIR (--image FILE [--offset N] | --device ADDRESS)\n"
-                       "       tessaro-cli device identify ADDRESS\n"
-                       "       tessaro-cli device read ADDRESS -o FILE\n"
-                       "       tessaro-cli csv export CONFIG_DIR (--read|--write) -o FILE\n"
-                       "       tessaro-cli csv import CONFIG_DIR (--read|--write) FILE\n"
-                       "       tessaro-cli map CONFIG_DIR -o FILE.svg\n"
-                       "       tessaro-cli config list|export|import|duplicate|rename|delete ... (config --help)\n"
-                       "       tessaro-cli --version | --help");
+    return QStringLiteral(
+        "usage: tessaro-cli texts [--language FILE]\n"
+        "       tessaro-cli image CONFIG_DIR [-o FILE]\n"
+        "       tessaro-cli mib CONFIG_DIR -o FILE\n"
+        "       tessaro-cli check CONFIG_DIR\n"
+        "       tessaro-cli inspect FILE [--offset N] [--json]\n"
+        "       tessaro-cli compare CONFIG_DIR (--image FILE [--offset N] | --device ADDRESS)\n"
+        "       tessaro-cli device identify ADDRESS\n"
+        "       tessaro-cli device read ADDRESS -o FILE\n"
+        "       tessaro-cli csv export CONFIG_DIR (--read|--write) -o FILE\n"
+        "       tessaro-cli csv import CONFIG_DIR (--read|--write) FILE\n"
+        "       tessaro-cli map CONFIG_DIR -o FILE.svg\n"
+        "       tessaro-cli config list|export|import|duplicate|rename|delete ... (config --help)\n"
+        "       tessaro-cli --version | --help");
 }
 
 int usage()
@@ -108,17 +109,14 @@ int image(const QStringList &args)
     // The image is built as the files say, but a configuration the editors would refuse is named.
     TextTable table;
     table.Load_Default_Lang();
-    if (const ConfigurationCheck c =
-            checkConfiguration(parGenFilePath(dir),
-                               snmpTrapFilePath(dir), table);
+    if (const ConfigurationCheck c = checkConfiguration(parGenFilePath(dir), snmpTrapFilePath(dir), table);
         c.outcome == ConfigurationCheck::Fails)
         err(QStringLiteral("tessaro-cli: warning: %1 does not pass the checks of Step %2: %3")
                 .arg(c.file)
                 .arg(c.step)
                 .arg(c.message));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(parGenFilePath(dir),
-                                              snmpTrapFilePath(dir));
+    const QString error = builder.Build_Image(parGenFilePath(dir), snmpTrapFilePath(dir));
     if (!error.isEmpty()) {
         err(QStringLiteral("tessaro-cli: %1").arg(error));
         return 1;
@@ -140,13 +138,13 @@ int check(const QStringList &args)
         return 2;
     TextTable table;
     table.Load_Default_Lang();
-    const ConfigurationCheck c = checkConfiguration(parGenFilePath(dir),
-                                                    snmpTrapFilePath(dir), table);
+    const ConfigurationCheck c = checkConfiguration(parGenFilePath(dir), snmpTrapFilePath(dir), table);
     // Rows that share bits are allowed (a device may mean it) but named.
     if (c.outcome == ConfigurationCheck::Passes) {
         const AccessTableLoad access = loadAccessTableForEditor(snmpTrapFilePath(dir));
         for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
-            const ArrayMap map = page == AccessPage::Read ? readArrayMap(access.value) : writeArrayMap(access.value);
+            const ArrayMap map =
+                page == AccessPage::Read ? readArrayMap(access.value) : writeArrayMap(access.value);
             for (const SpanOverlap &o : map.overlaps)
                 err(QStringLiteral("tessaro-cli: warning: %1").arg(overlapMessage(table, page, o)));
         }
@@ -341,7 +339,8 @@ int csv(const QStringList &args)
         return 0;
     }
     QFile file(args.at(3));
-    if (!QFileInfo(args.at(3)).isFile() || file.size() > 16 * 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(args.at(3)).isFile() || file.size() > 16 * 1024 * 1024 ||
+        !file.open(QIODevice::ReadOnly)) {
         err(QStringLiteral("tessaro-cli: cannot read %1").arg(args.at(3)));
         return 2;
     }

@@ -30,7 +30,8 @@ void ApplicationRunner::start()
         return;
     const auto image = m_memory.read(ImageBank, ImageLayout::DeviceBase, ImageLayout::ImageSize);
     if (!image) {
-        emit logLine(QStringLiteral("application not started: bank %1 cannot hold an image at 0x68000").arg(ImageBank));
+        emit logLine(QStringLiteral("application not started: bank %1 cannot hold an image at 0x68000")
+                         .arg(ImageBank));
         return;
     }
     const Result<> check = checkImage(*image);
@@ -59,9 +60,10 @@ void ApplicationRunner::start()
         m_process->deleteLater();
         m_process = nullptr;
     });
-    m_process->start(QCoreApplication::applicationFilePath(),
-                     QStringList{QStringLiteral("--application"), imageFile, QStringLiteral("--scratch"), scratch} +
-                         m_arguments);
+    m_process->start(
+        QCoreApplication::applicationFilePath(),
+        QStringList{QStringLiteral("--application"), imageFile, QStringLiteral("--scratch"), scratch} +
+            m_arguments);
 }
 
 void ApplicationRunner::stop()

@@ -17,7 +17,8 @@ class ApplicationRunner : public QObject
     Q_OBJECT
 public:
     // `arguments`: the options the application takes besides the image (address, ports, serial line).
-    ApplicationRunner(DeviceMemory &memory, QString memoryFolder, QStringList arguments, QObject *parent = nullptr);
+    ApplicationRunner(DeviceMemory &memory, QString memoryFolder, QStringList arguments,
+                      QObject *parent = nullptr);
     ~ApplicationRunner() override;
 
     void start();

@@ -9,7 +9,6 @@ namespace tessaro {
 
 namespace P = DeviceProtocol;
 
-
 BootLoader::BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)), m_memory(memory)
 {
@@ -169,7 +168,8 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
     const quint16 op = Tftp::opcode(bytes);
     if (op != Tftp::Rrq && op != Tftp::Wrq) {
         if (op != Tftp::Error)
-            reply(socket, Tftp::error(Tftp::IllegalOperation, QStringLiteral("expected a request")), from, port);
+            reply(socket, Tftp::error(Tftp::IllegalOperation, QStringLiteral("expected a request")), from,
+                  port);
         return;
     }
     const auto refuse = [&](quint16 code, const QString &why) {

@@ -8,7 +8,6 @@
 #include <QUdpSocket>
 #include <memory>
 
-
 namespace tessaro {
 
 class TftpTransfer;

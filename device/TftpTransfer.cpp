@@ -31,12 +31,8 @@ TftpTransfer::Options TftpTransfer::Options::from(const Tftp::Options &requested
 
 TftpTransfer::TftpTransfer(const QHostAddress &peer, quint16 peerPort, const Options &options,
                            TransferHooks hooks, QObject *parent)
-    : QObject(parent),
-      m_retry(options.hasTimeout ? options.timeoutS * 1000 : RetryTimer::StartMs),
-      m_peer(peer),
-      m_peerPort(peerPort),
-      m_options(options),
-      m_hooks(std::move(hooks))
+    : QObject(parent), m_retry(options.hasTimeout ? options.timeoutS * 1000 : RetryTimer::StartMs),
+      m_peer(peer), m_peerPort(peerPort), m_options(options), m_hooks(std::move(hooks))
 {
     m_clock.start();
     m_timer.setSingleShot(true);

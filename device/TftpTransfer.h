@@ -62,7 +62,8 @@ public:
     void setRequest(const QByteArray &request) { m_request = request; }
     bool startedBy(const QHostAddress &peer, quint16 port, const QByteArray &request) const
     {
-        return port == m_peerPort && request == m_request && peer.isEqual(m_peer, QHostAddress::TolerantConversion);
+        return port == m_peerPort && request == m_request &&
+               peer.isEqual(m_peer, QHostAddress::TolerantConversion);
     }
     QHostAddress peer() const { return m_peer; }
     quint16 peerPort() const { return m_peerPort; }
@@ -102,7 +103,7 @@ private:
     std::optional<TftpReceiveWindow> m_receiver;
     QByteArray m_request;
     QByteArray m_opening; // the OACK or ACK 0 that opened the transfer, until the client answers it
-    qint64 m_ackAt = -1;   // a write: when the last acknowledgement went out, if it went out once
+    qint64 m_ackAt = -1;  // a write: when the last acknowledgement went out, if it went out once
     int m_tries = 1;
     bool m_done = false;
 };

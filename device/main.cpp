@@ -95,8 +95,10 @@ int main(int argc, char *argv[])
     const auto slow = opt("slow", "Answer every datagram this many milliseconds late.", "ms", "0");
     const auto corrupt = opt("corrupt-read", "Return one wrong byte in every read.");
     const auto unlocked = opt("unlocked", "Accept writes without the protection code (plain TFTP clients).");
-    const auto serial = opt("serial", "Serial device of the application's Modbus RTU slave (e.g. a pty).", "path");
-    const auto modbusTcp = opt("modbus-tcp", "Also serve the Modbus map over Modbus TCP on this port.", "port");
+    const auto serial =
+        opt("serial", "Serial device of the application's Modbus RTU slave (e.g. a pty).", "path");
+    const auto modbusTcp =
+        opt("modbus-tcp", "Also serve the Modbus map over Modbus TCP on this port.", "port");
     const auto snmpPort = opt("snmp-port", "UDP port of the application's SNMP agent.", "port", "161");
     const auto trapPort = opt("trap-port", "UDP port the application sends its traps to.", "port", "162");
     const auto application = opt("application", "(internal) Run the application on this image file.", "file");
@@ -138,7 +140,7 @@ int main(int argc, char *argv[])
         return runApplication(parser.value(application), a);
     }
     // What the application is started with, each time it starts.
-    QStringList applicationArguments{QStringLiteral("--address"), s.address.toString(),
+    QStringList applicationArguments{QStringLiteral("--address"),   s.address.toString(),
                                      QStringLiteral("--snmp-port"), QString::number(*snmp_port),
                                      QStringLiteral("--trap-port"), QString::number(*trap_port)};
     if (parser.isSet(serial))
@@ -175,7 +177,8 @@ int main(int argc, char *argv[])
     BootLoader loader(s, mem);
     QObject::connect(&loader, &BootLoader::logLine, [](const QString &line) { out() << line << Qt::endl; });
     ApplicationRunner runner(mem, folder, applicationArguments);
-    QObject::connect(&runner, &ApplicationRunner::logLine, [](const QString &line) { out() << line << Qt::endl; });
+    QObject::connect(&runner, &ApplicationRunner::logLine,
+                     [](const QString &line) { out() << line << Qt::endl; });
     QObject::connect(&loader, &BootLoader::bootLoaderRunning, &runner, [&runner](bool running) {
         if (running)
             runner.stop();

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const qsizetype piece = 2 + data[0]; // the first byte sets the piece size, the rest is the document
-    const QByteArray xml = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QByteArray xml =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const XmlRead parsed = xmldetail::readWithParser(xml, pattern());
     for (qsizetype p : {piece, qsizetype(64 * 1024)}) {
         const std::optional<XmlRead> scanned = xmldetail::readWithScanner(xml, pattern(), p);

@@ -14,6 +14,8 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(snmp clang libclang-rt-14-dev curl tftp-hpa tftpd-hpa)
     # The cross compiler that checks the Windows branches of the code for syntax.
     packages+=(g++-mingw-w64-x86-64)
+    # The formatter the test command holds the code to (.clang-format).
+    packages+=(clang-format)
     # The package and its checks: CPack's dpkg tools, the desktop entry, AppStream and Debian policy
     # validators, and the SVG renderer that draws the icon's PNG sizes.
     packages+=(dpkg-dev file desktop-file-utils appstream lintian librsvg2-bin)

@@ -5,7 +5,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh" --test
-# The code that only Windows builds, compiled for syntax with the Windows cross compiler.
+# The code as .clang-format writes it, and the code that only Windows builds, compiled for syntax
+# with the Windows cross compiler.
+bash "$here/scripts/format-check.sh"
 bash "$here/scripts/windows-syntax.sh"
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_WERROR=ON -DTESSARO_SANITIZE=ON >/dev/null

@@ -21,8 +21,9 @@ RunRecord::RunRecord(const QString &jobPath, const JobRead &load) : m_logPath(Up
 
 QString RunRecord::finish(int exitCode, const QString &result)
 {
-    const WriteResult w = UpdateLog::append(
-        m_logPath, UpdateLog::record(QDateTime::currentDateTime(), m_title, m_device, m_lines, exitCode, result));
+    const WriteResult w =
+        UpdateLog::append(m_logPath, UpdateLog::record(QDateTime::currentDateTime(), m_title, m_device,
+                                                       m_lines, exitCode, result));
     return w.error;
 }
 

@@ -54,8 +54,9 @@ bool Application::start(QString *error)
     // The arrays are 1024 bytes whatever Nb_In and Nb_Out say: an image built without communication
     // settings holds 0 there, and its objects still lie in 0 to 1023.
     if (p.Nb_In != uint32_t(ArraySize) || p.Nb_Out != uint32_t(ArraySize))
-        log(QStringLiteral("the image gives arrays of %1 and %2 bytes (built without communication settings?); "
-                           "both arrays have 1024 bytes")
+        log(QStringLiteral(
+                "the image gives arrays of %1 and %2 bytes (built without communication settings?); "
+                "both arrays have 1024 bytes")
                 .arg(p.Nb_In)
                 .arg(p.Nb_Out));
     m_modbus = std::make_unique<ModbusSlave>(m_read, m_write, p.Serial_Options & SerialOption::SwapBytes);
@@ -70,7 +71,8 @@ bool Application::start(QString *error)
     };
     if (!m_settings.serial.isEmpty()) {
         if (p.Modbus_Id < 1 || p.Modbus_Id > 247) {
-            log(QStringLiteral("no Modbus RTU slave: the image's slave address %1 is not 1 to 247").arg(p.Modbus_Id));
+            log(QStringLiteral("no Modbus RTU slave: the image's slave address %1 is not 1 to 247")
+                    .arg(p.Modbus_Id));
         } else if (!m_modbus->openSerial(m_settings.serial, int(p.Serial_Baud_Rate), p.Serial_Parity,
                                          int(p.Modbus_Id), error)) {
             return false;
@@ -86,7 +88,8 @@ bool Application::start(QString *error)
     for (int k = 0; k < m_image.read.size(); ++k) {
         const SNMPRecord &r = m_image.read.at(k);
         if ((r.Flags & RecordFlag::OnTimer) && r.Time > 0)
-            m_timers.push_back({k, std::chrono::milliseconds(r.Time), now + std::chrono::milliseconds(r.Time)});
+            m_timers.push_back(
+                {k, std::chrono::milliseconds(r.Time), now + std::chrono::milliseconds(r.Time)});
     }
     const uint32_t o = p.Snmp_Options;
     QStringList versions;
@@ -96,18 +99,19 @@ bool Application::start(QString *error)
         versions << QStringLiteral("v2c");
     if (o & SnmpOption::V3)
         versions << QStringLiteral("v3");
-    log(QStringLiteral("running: %1 read and %2 write objects; Modbus RTU %3, Modbus TCP %4; SNMP %5 on %6 port %7; "
-                       "traps to port %8")
+    log(QStringLiteral(
+            "running: %1 read and %2 write objects; Modbus RTU %3, Modbus TCP %4; SNMP %5 on %6 port %7; "
+            "traps to port %8")
             .arg(m_image.read.size())
             .arg(m_image.write.size())
-            .arg(m_settings.serial.isEmpty()
-                     ? QStringLiteral("off")
-                     : QStringLiteral("on %1 at %2 bit/s, slave %3%4")
-                           .arg(m_settings.serial)
-                           .arg(p.Serial_Baud_Rate)
-                           .arg(p.Modbus_Id)
-                           .arg((p.Serial_Options & SerialOption::SwapBytes) ? QStringLiteral(", bytes swapped")
-                                                                              : QString()),
+            .arg(m_settings.serial.isEmpty() ? QStringLiteral("off")
+                                             : QStringLiteral("on %1 at %2 bit/s, slave %3%4")
+                                                   .arg(m_settings.serial)
+                                                   .arg(p.Serial_Baud_Rate)
+                                                   .arg(p.Modbus_Id)
+                                                   .arg((p.Serial_Options & SerialOption::SwapBytes)
+                                                            ? QStringLiteral(", bytes swapped")
+                                                            : QString()),
                  m_settings.modbusTcpPort ? QStringLiteral("port %1").arg(m_settings.modbusTcpPort)
                                           : QStringLiteral("off"),
                  versions.isEmpty() ? QStringLiteral("(no version enabled)") : versions.join(u'/'),

@@ -18,12 +18,12 @@ class SnmpAgent;
 
 struct ApplicationSettings
 {
-    QHostAddress address;     // the device's loopback address
-    QString serial;           // serial device of the RTU slave; empty: none
+    QHostAddress address;      // the device's loopback address
+    QString serial;            // serial device of the RTU slave; empty: none
     quint16 modbusTcpPort = 0; // 0: no Modbus TCP
     quint16 snmpPort = 161;
     quint16 trapPort = 162;
-    QString scratchDir;       // the agent's own configuration and persistent files
+    QString scratchDir; // the agent's own configuration and persistent files
 };
 
 // Why a trap is sent.

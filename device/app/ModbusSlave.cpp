@@ -187,7 +187,8 @@ void ModbusSlave::answer(modbus_t *ctx, const uint8_t *req, int length)
     const DataArray before = m_read;
     ++m_counts.requests;
     if (modbus_reply(ctx, req, length, m_map) < 0 && errno != 0 && log)
-        log(QStringLiteral("Modbus: no answer sent (%1)").arg(QString::fromLocal8Bit(modbus_strerror(errno))));
+        log(QStringLiteral("Modbus: no answer sent (%1)")
+                .arg(QString::fromLocal8Bit(modbus_strerror(errno))));
     if (first >= 0) {
         for (int n = 0; n < ReadRegisters; ++n)
             setRegister(m_read, n, m_map->tab_registers[n], m_swap);

@@ -23,10 +23,10 @@ class ModbusSlave
 public:
     struct Counts
     {
-        quint64 requests = 0;    // frames taken and answered (or broadcasts carried out)
-        quint64 badFrames = 0;   // wrong CRC, cut short or not Modbus: dropped
-        quint64 exceptions = 0;  // answered with an exception
-        quint64 readWrites = 0;  // requests that wrote the read array
+        quint64 requests = 0;   // frames taken and answered (or broadcasts carried out)
+        quint64 badFrames = 0;  // wrong CRC, cut short or not Modbus: dropped
+        quint64 exceptions = 0; // answered with an exception
+        quint64 readWrites = 0; // requests that wrote the read array
     };
 
     ModbusSlave(DataArray &readArray, const DataArray &writeArray, bool swap);

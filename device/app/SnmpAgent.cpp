@@ -209,8 +209,8 @@ void applyValue(Application &app, const SnmpAgent::Object &o, const ObjectValue 
     }
 }
 
-int handleObject(netsnmp_mib_handler *, netsnmp_handler_registration *reg, netsnmp_agent_request_info *reqinfo,
-                 netsnmp_request_info *requests)
+int handleObject(netsnmp_mib_handler *, netsnmp_handler_registration *reg,
+                 netsnmp_agent_request_info *reqinfo, netsnmp_request_info *requests)
 {
     auto *o = static_cast<SnmpAgent::Object *>(reg->my_reg_void);
     Application &app = o->agent->app();
@@ -241,9 +241,7 @@ int handleObject(netsnmp_mib_handler *, netsnmp_handler_registration *reg, netsn
 
 } // namespace
 
-SnmpAgent::SnmpAgent(Application &app) : m_app(app)
-{
-}
+SnmpAgent::SnmpAgent(Application &app) : m_app(app) {}
 
 SnmpAgent::~SnmpAgent()
 {
@@ -318,9 +316,10 @@ QByteArray SnmpAgent::configuration(QStringList *notes) const
     if (options & SnmpOption::V3) {
         const QByteArray user = fieldBytes(image.parameters.Snmp_User);
         if (!plainWord(user)) {
-            notes->append(QStringLiteral("the SNMPv3 user \"%1\" is not served: it is empty or holds a blank, a "
-                                         "quote or a control character")
-                              .arg(QString::fromLatin1(user)));
+            notes->append(
+                QStringLiteral("the SNMPv3 user \"%1\" is not served: it is empty or holds a blank, a "
+                               "quote or a control character")
+                    .arg(QString::fromLatin1(user)));
             return conf;
         }
         // The pass phrases as stored, whatever bytes they hold (a privacy entry given in hexadecimal is
@@ -351,7 +350,8 @@ QByteArray SnmpAgent::configuration(QStringList *notes) const
         }
         conf += line + '\n';
         conf += "group gv3 usm " + user + '\n';
-        conf += "view all included " + dotted({1, 3, 6, 1, 4, 1, oid(ModelIdentity::enterpriseNumber), 1}) + '\n';
+        conf +=
+            "view all included " + dotted({1, 3, 6, 1, 4, 1, oid(ModelIdentity::enterpriseNumber), 1}) + '\n';
         conf += "access gv3 \"\" usm " + level + " exact all all none\n";
     }
     return conf;
@@ -366,8 +366,9 @@ void SnmpAgent::registerObjects()
         o->index = index;
         const std::vector<oid> id = objectOid(kind, index);
         const QByteArray name = "tessaro" + dotted(id);
-        netsnmp_handler_registration *reg = netsnmp_create_handler_registration(
-            name.constData(), handleObject, id.data(), id.size(), writable ? HANDLER_CAN_RWRITE : HANDLER_CAN_RONLY);
+        netsnmp_handler_registration *reg =
+            netsnmp_create_handler_registration(name.constData(), handleObject, id.data(), id.size(),
+                                                writable ? HANDLER_CAN_RWRITE : HANDLER_CAN_RONLY);
         reg->my_reg_void = o.get();
         netsnmp_register_scalar(reg);
         m_objects.push_back(std::move(o));
@@ -425,7 +426,8 @@ bool SnmpAgent::start(QString *error)
     registerObjects();
     init_snmp("tessaro-device");
     if (init_master_agent() != 0) {
-        *error = QStringLiteral("cannot listen for SNMP on %1 port %2").arg(s.address.toString()).arg(s.snmpPort);
+        *error =
+            QStringLiteral("cannot listen for SNMP on %1 port %2").arg(s.address.toString()).arg(s.snmpPort);
         return false;
     }
     return true;
@@ -447,14 +449,16 @@ void SnmpAgent::process(fd_set &fds, int selected)
     const unsigned long bad = unsigned(snmp_get_statistic(STAT_SNMPINBADCOMMUNITYNAMES));
     if (bad != m_badCommunities && Application::due(m_loggedBadCommunity)) {
         m_badCommunities = bad;
-        m_app.log(QStringLiteral("SNMP: request with a community that is not served dropped, %1 so far").arg(bad));
+        m_app.log(
+            QStringLiteral("SNMP: request with a community that is not served dropped, %1 so far").arg(bad));
     }
     const unsigned long parse = unsigned(snmp_get_statistic(STAT_SNMPINASNPARSEERRS)) +
                                 unsigned(snmp_get_statistic(STAT_SNMPINBADVERSIONS));
     if (parse != m_parseErrors && Application::due(m_loggedParseError)) {
         m_parseErrors = parse;
-        m_app.log(QStringLiteral("SNMP: packet that does not parse (or of a version not served) dropped, %1 so far")
-                      .arg(parse));
+        m_app.log(
+            QStringLiteral("SNMP: packet that does not parse (or of a version not served) dropped, %1 so far")
+                .arg(parse));
     }
 }
 
@@ -522,8 +526,9 @@ void SnmpAgent::sendTrap(int slot, const ObjectValue &value, const QString &caus
     const QString ip = dottedNumber(r.IP);
     const QString name = QStringLiteral("trapval%1").arg(slot + 1);
     if (!QHostAddress(ip).isLoopback()) {
-        m_app.log(QStringLiteral("trap %1 (%2) to %3 not sent: the simulated device sends only to 127.0.0.0/8")
-                      .arg(name, cause, ip));
+        m_app.log(
+            QStringLiteral("trap %1 (%2) to %3 not sent: the simulated device sends only to 127.0.0.0/8")
+                .arg(name, cause, ip));
         return;
     }
     const QByteArray community = fieldBytes(r.Community);

@@ -1,15 +1,15 @@
 #include "core/text/TextTable.h"
 
+#include "core/snmp/AccessTable.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QXmlStreamReader>
-#include "core/snmp/AccessTable.h"
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -80,15 +80,28 @@ void TestCli::accessCsvAndMap()
     QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
     AccessTable t;
     for (int i = 0; i < 3; ++i)
-        t.read[std::size_t(i)] = {u"Y"_s, u"Public"_s, u"Int"_s, u"N"_s, u"N"_s, u"N"_s, {}, QString::number(i * 2),
-                                  u"0"_s, u"16"_s, u"temp%1"_s.arg(i), u"10.0.0.1"_s, u"None"_s, u"Füll, \"x\"\nstand"_s};
+        t.read[std::size_t(i)] = {u"Y"_s,
+                                  u"Public"_s,
+                                  u"Int"_s,
+                                  u"N"_s,
+                                  u"N"_s,
+                                  u"N"_s,
+                                  {},
+                                  QString::number(i * 2),
+                                  u"0"_s,
+                                  u"16"_s,
+                                  u"temp%1"_s.arg(i),
+                                  u"10.0.0.1"_s,
+                                  u"None"_s,
+                                  u"Füll, \"x\"\nstand"_s};
     t.write[0] = {u"Y"_s, u"Private"_s, u"Int"_s, u"8"_s, u"0"_s, u"8"_s, u"set1"_s, u"None"_s, {}};
     t.write[1] = {u"Y"_s, u"Private"_s, u"Int"_s, u"8"_s, u"4"_s, u"8"_s, u"set2"_s, u"None"_s, {}};
     QVERIFY(saveAccessTable(t, a + u"/SNMP_Trap.xml"_s).ok());
 
     Run r = cli({u"check"_s, a});
     QCOMPARE(r.code, 0); // overlaps are warnings
-    QCOMPARE(r.err, QByteArray("tessaro-cli: warning: Rows 1 and 2 of the write table share bits of byte 8.\n"));
+    QCOMPARE(r.err,
+             QByteArray("tessaro-cli: warning: Rows 1 and 2 of the write table share bits of byte 8.\n"));
 
     // Out of one configuration and into an empty one: the same file.
     QCOMPARE(cli({u"csv"_s, u"export"_s, a, u"--read"_s, u"-o"_s, dir.filePath(u"r.csv"_s)}).code, 0);
@@ -100,11 +113,13 @@ void TestCli::accessCsvAndMap()
     QCOMPARE(readFile(b + u"/SNMP_Trap.xml"_s), readFile(a + u"/SNMP_Trap.xml"_s));
 
     // A refusal names the CSV line and leaves the file as it was.
-    QVERIFY(writeFile(dir.filePath(u"bad.csv"_s), "Community_Name,Type,Position,Bit,NumBits,Description,IP_Address\n"
-                                                  "Public,Int,1020,0,64,late,10.0.0.1\n"));
+    QVERIFY(writeFile(dir.filePath(u"bad.csv"_s),
+                      "Community_Name,Type,Position,Bit,NumBits,Description,IP_Address\n"
+                      "Public,Int,1020,0,64,late,10.0.0.1\n"));
     r = cli({u"csv"_s, u"import"_s, b, u"--read"_s, dir.filePath(u"bad.csv"_s)});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.out.startsWith("CSV line 2: Error row 1!! [SNMP Read] The object runs past byte 1023"), r.out.constData());
+    QVERIFY2(r.out.startsWith("CSV line 2: Error row 1!! [SNMP Read] The object runs past byte 1023"),
+             r.out.constData());
     QCOMPARE(readFile(b + u"/SNMP_Trap.xml"_s), readFile(a + u"/SNMP_Trap.xml"_s));
 
     // The map as SVG: well formed, a title per span, shared bits in red.
@@ -218,7 +233,8 @@ void TestCli::imageWarnsOfFailedChecks()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><PROFINET_IP4>256</PROFINET_IP4></Par_Gen>"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")),
+                      "<Par_Gen><PROFINET_IP4>256</PROFINET_IP4></Par_Gen>"));
     const Run r = cli({QStringLiteral("image"), dir.path()});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray("tessaro-cli: warning: ParGen.xml does not pass the checks of Step 2: "
@@ -696,10 +712,12 @@ void TestCli::deviceCommands()
     QCOMPARE(r.out, QByteArray());
 
     // The configuration changes: the differences speak of the device.
-    QVERIFY(writeFile(config.filePath(u"SNMP_Trap.xml"_s), QByteArray(table).replace("Position=\"10\"", "Position=\"12\"")));
+    QVERIFY(writeFile(config.filePath(u"SNMP_Trap.xml"_s),
+                      QByteArray(table).replace("Position=\"10\"", "Position=\"12\"")));
     r = cli({u"compare"_s, config.path(), u"--device"_s, address});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.out, QByteArray("read object 1 (temp1): Position 12 in the configuration, 10 on the device\n"));
+    QCOMPARE(r.out,
+             QByteArray("read object 1 (temp1): Position 12 in the configuration, 10 on the device\n"));
 
     // A device in its boot loader answers there and stays there after a read.
     QVERIFY(sendCommand(address, DeviceProtocol::ApplicationPort, DeviceProtocol::EnterBoot));

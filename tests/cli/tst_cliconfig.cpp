@@ -54,7 +54,8 @@ TestCliConfig::Run TestCliConfig::cli(QStringList args)
 
 QStringList TestCliConfig::listing() const
 {
-    return QDir(m_ws + u"/PROJECTS"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(m_ws + u"/PROJECTS"_s)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 void TestCliConfig::init()
@@ -63,7 +64,8 @@ void TestCliConfig::init()
     m_ws = m_dir->filePath(u"ws"_s);
     for (const char *name : {"Plant A", "Plant B"}) {
         QVERIFY(QDir().mkpath(m_ws + u"/PROJECTS/"_s + QString::fromLatin1(name) + u"/bin"_s));
-        QVERIFY(writeFile(m_ws + u"/PROJECTS/"_s + QString::fromLatin1(name) + u"/ParGen.xml"_s, "<Par_Gen/>"));
+        QVERIFY(
+            writeFile(m_ws + u"/PROJECTS/"_s + QString::fromLatin1(name) + u"/ParGen.xml"_s, "<Par_Gen/>"));
     }
     AppSettings settings;
     settings.projectName = u"Plant A"_s;
@@ -74,8 +76,8 @@ void TestCliConfig::commands_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("listed");   // PROJECTS afterwards
-    QTest::addColumn<QString>("message");  // part of standard error
+    QTest::addColumn<QString>("listed");  // PROJECTS afterwards
+    QTest::addColumn<QString>("message"); // part of standard error
     const QString both = u"Plant A|Plant B"_s;
     // clang-format off
     QTest::addRow("list")                    << QStringList{u"list"_s}                                << 0 << both                      << QString();
@@ -117,9 +119,11 @@ void TestCliConfig::exportImportRoundTrip()
     const Run clash = cli({u"config"_s, u"import"_s, archive, u"--workspace"_s, m_ws});
     QCOMPARE(clash.code, 1);
     QVERIFY(clash.err.contains("--name"));
-    QCOMPARE(cli({u"config"_s, u"import"_s, archive, u"--name"_s, u"From B"_s, u"--workspace"_s, m_ws}).code, 0);
+    QCOMPARE(cli({u"config"_s, u"import"_s, archive, u"--name"_s, u"From B"_s, u"--workspace"_s, m_ws}).code,
+             0);
     for (const QString &file : {u"ParGen.xml"_s, u"bin/bank.bin"_s})
-        QCOMPARE(readFile(m_ws + u"/PROJECTS/From B/"_s + file), readFile(m_ws + u"/PROJECTS/Plant B/"_s + file));
+        QCOMPARE(readFile(m_ws + u"/PROJECTS/From B/"_s + file),
+                 readFile(m_ws + u"/PROJECTS/Plant B/"_s + file));
 }
 
 void TestCliConfig::renameFollowsTheSettings()

@@ -116,7 +116,10 @@ private:
         ::inet_pton(AF_INET, text.toLatin1().constData(), &a);
         return a;
     }
-    static quint64 key(const sockaddr_in &a) { return (quint64(a.sin_addr.s_addr) << 16) | ntohs(a.sin_port); }
+    static quint64 key(const sockaddr_in &a)
+    {
+        return (quint64(a.sin_addr.s_addr) << 16) | ntohs(a.sin_port);
+    }
     static sockaddr_in endpoint(quint64 k)
     {
         sockaddr_in a{};
@@ -227,14 +230,15 @@ private:
                 const auto now = Clock::now();
                 while (!m_queue.empty() && m_queue.top().due <= now) {
                     const Pending &p = m_queue.top();
-                    ::sendto(p.fd, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<const sockaddr *>(&p.to),
-                             sizeof p.to);
+                    ::sendto(p.fd, p.bytes.data(), p.bytes.size(), 0,
+                             reinterpret_cast<const sockaddr *>(&p.to), sizeof p.to);
                     m_queue.pop();
                 }
                 if (!m_queue.empty())
                     waitMs = int(std::clamp<qint64>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(m_queue.top().due - now).count(), 0,
-                        10));
+                        std::chrono::duration_cast<std::chrono::milliseconds>(m_queue.top().due - now)
+                            .count(),
+                        0, 10));
             }
             std::vector<pollfd> fds;
             for (const auto &[fd, role] : m_roles)

@@ -8,11 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -33,7 +33,8 @@ inline ToolRun runTool(const QString &program, const QStringList &args, int time
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), QDir::tempPath());
-    env.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), QDir::tempPath() + QStringLiteral("/tessaro-snmp-tools"));
+    env.insert(QStringLiteral("SNMP_PERSISTENT_DIR"),
+               QDir::tempPath() + QStringLiteral("/tessaro-snmp-tools"));
     p.setProcessEnvironment(env);
     p.start(program, args);
     ToolRun r;
@@ -164,11 +165,12 @@ struct ConverterRig
     // tessaro-cli image and mib.
     bool build()
     {
-        ToolRun r = runTool(QStringLiteral(TESSARO_CLI), {QStringLiteral("image"), config, QStringLiteral("-o"), bankFile()});
+        ToolRun r = runTool(QStringLiteral(TESSARO_CLI),
+                            {QStringLiteral("image"), config, QStringLiteral("-o"), bankFile()});
         if (r.code != 0)
             return fail(QStringLiteral("tessaro-cli image: ") + r.all());
-        r = runTool(QStringLiteral(TESSARO_CLI),
-                    {QStringLiteral("mib"), config, QStringLiteral("-o"), mibDir() + QStringLiteral("/GATEWAY.mib")});
+        r = runTool(QStringLiteral(TESSARO_CLI), {QStringLiteral("mib"), config, QStringLiteral("-o"),
+                                                  mibDir() + QStringLiteral("/GATEWAY.mib")});
         if (r.code != 0)
             return fail(QStringLiteral("tessaro-cli mib: ") + r.all());
         return true;
@@ -180,13 +182,13 @@ struct ConverterRig
         const QString bank = bankFile();
         if (!QFile::exists(bank) && !build())
             return false;
-        QStringList extra{QStringLiteral("--snmp-port"), QString::number(snmpPort), QStringLiteral("--trap-port"),
-                          QString::number(trapPort), QStringLiteral("--modbus-tcp"), QString::number(modbusTcpPort)};
+        QStringList extra{QStringLiteral("--snmp-port"),  QString::number(snmpPort),
+                          QStringLiteral("--trap-port"),  QString::number(trapPort),
+                          QStringLiteral("--modbus-tcp"), QString::number(modbusTcpPort)};
         if (serial) {
             pty = std::make_unique<Background>(
-                QStringLiteral("socat"),
-                QStringList{QStringLiteral("pty,raw,echo=0,link=") + serialDevice,
-                            QStringLiteral("pty,raw,echo=0,link=") + masterSide});
+                QStringLiteral("socat"), QStringList{QStringLiteral("pty,raw,echo=0,link=") + serialDevice,
+                                                     QStringLiteral("pty,raw,echo=0,link=") + masterSide});
             QElapsedTimer t;
             t.start();
             while (!(QFile::exists(serialDevice) && QFile::exists(masterSide)) && t.elapsed() < 5000)
@@ -212,15 +214,17 @@ struct ConverterRig
         if (!ws.writeJob())
             return fail(QStringLiteral("no job written"));
         const qsizetype runs = device->log().count("application: running");
-        const ToolRun r = runTool(QStringLiteral(TESSARO_UPDATER),
-                                  {QStringLiteral("--no-window"), QStringLiteral("--job"), ws.jobPath()}, 60000);
+        const ToolRun r =
+            runTool(QStringLiteral(TESSARO_UPDATER),
+                    {QStringLiteral("--no-window"), QStringLiteral("--job"), ws.jobPath()}, 60000);
         if (r.code != 0)
             return fail(QStringLiteral("updater: ") + r.all());
         QElapsedTimer t;
         t.start();
         while (device->log().count("application: running") == runs) {
             if (t.elapsed() > 10000)
-                return fail(QStringLiteral("the application did not start: ") + QString::fromUtf8(device->log()));
+                return fail(QStringLiteral("the application did not start: ") +
+                            QString::fromUtf8(device->log()));
         }
         return true;
     }
@@ -246,11 +250,12 @@ struct ConverterRig
     // mbpoll on the serial line (RTU, the image's settings) or over Modbus TCP; registers 0-based.
     ToolRun mbpoll(bool rtu, const QStringList &what, const QStringList &values = {}) const
     {
-        QStringList args{QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-a"), QStringLiteral("7"),
-                         QStringLiteral("-o"), QStringLiteral("2")};
+        QStringList args{QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-a"),
+                         QStringLiteral("7"),  QStringLiteral("-o"), QStringLiteral("2")};
         if (rtu)
-            args << QStringLiteral("-m") << QStringLiteral("rtu") << QStringLiteral("-b") << QStringLiteral("9600")
-                 << QStringLiteral("-P") << QStringLiteral("even") << what << masterSide;
+            args << QStringLiteral("-m") << QStringLiteral("rtu") << QStringLiteral("-b")
+                 << QStringLiteral("9600") << QStringLiteral("-P") << QStringLiteral("even") << what
+                 << masterSide;
         else
             args << QStringLiteral("-m") << QStringLiteral("tcp") << QStringLiteral("-p")
                  << QString::number(modbusTcpPort) << what << address;
@@ -272,22 +277,33 @@ struct ConverterRig
 
     QStringList snmpArgs(const QString &community, const QString &version = QStringLiteral("2c")) const
     {
-        return {QStringLiteral("-v") + version, QStringLiteral("-c"), community, QStringLiteral("-M"),
-                baseMibs() + u':' + mibDir(), QStringLiteral("-m"), QStringLiteral("GATEWAY"), QStringLiteral("-t"),
-                QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("0"),
+        return {QStringLiteral("-v") + version,
+                QStringLiteral("-c"),
+                community,
+                QStringLiteral("-M"),
+                baseMibs() + u':' + mibDir(),
+                QStringLiteral("-m"),
+                QStringLiteral("GATEWAY"),
+                QStringLiteral("-t"),
+                QStringLiteral("1"),
+                QStringLiteral("-r"),
+                QStringLiteral("0"),
                 address + u':' + QString::number(snmpPort)};
     }
-    ToolRun snmpget(const QString &community, const QString &object, const QString &version = QStringLiteral("2c")) const
+    ToolRun snmpget(const QString &community, const QString &object,
+                    const QString &version = QStringLiteral("2c")) const
     {
         return runTool(QStringLiteral("snmpget"),
                        QStringList{QStringLiteral("-Oqv")} + snmpArgs(community, version) +
                            QStringList{QStringLiteral("GATEWAY::") + object + QStringLiteral(".0")});
     }
-    ToolRun snmpset(const QString &community, const QString &object, const QString &type, const QString &value) const
+    ToolRun snmpset(const QString &community, const QString &object, const QString &type,
+                    const QString &value) const
     {
         // A numeric name bypasses the tool's own type check, so that the agent's shows.
         const QString name = object.startsWith(u'.') ? object : QStringLiteral("GATEWAY::") + object;
-        return runTool(QStringLiteral("snmpset"), QStringList{QStringLiteral("-Oqv"), QStringLiteral("-Ir")} + snmpArgs(community) +
+        return runTool(QStringLiteral("snmpset"), QStringList{QStringLiteral("-Oqv"), QStringLiteral("-Ir")} +
+                                                      snmpArgs(community) +
                                                       QStringList{name + QStringLiteral(".0"), type, value});
     }
 };

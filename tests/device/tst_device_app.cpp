@@ -37,13 +37,15 @@ namespace {
 
 QByteArray parGen(bool swap, const QByteArray &extra = {})
 {
-    return "<Par_Gen><MODBUS_SLAVE_BAUDRATE>3</MODBUS_SLAVE_BAUDRATE><MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY>"
+    return "<Par_Gen><MODBUS_SLAVE_BAUDRATE>3</MODBUS_SLAVE_BAUDRATE><MODBUS_SLAVE_PARITY>2</"
+           "MODBUS_SLAVE_PARITY>"
            "<MODBUS_SLAVE_IDDEVICE>7</MODBUS_SLAVE_IDDEVICE><MODBUS_SLAVE_SWAPBYTES>" +
-           QByteArray(swap ? "1" : "0") + "</MODBUS_SLAVE_SWAPBYTES><SNMP_VERSION2>1</SNMP_VERSION2>" + extra +
-           "</Par_Gen>";
+           QByteArray(swap ? "1" : "0") + "</MODBUS_SLAVE_SWAPBYTES><SNMP_VERSION2>1</SNMP_VERSION2>" +
+           extra + "</Par_Gen>";
 }
 
-// Read objects 1-7 and write objects 1-2; traps go to `trapIp`, but object 7's to an address off this machine.
+// Read objects 1-7 and write objects 1-2; traps go to `trapIp`, but object 7's to an address off this
+// machine.
 QByteArray snmpTrap(const QString &trapIp)
 {
     const QByteArray ip = trapIp.toLatin1();
@@ -55,14 +57,18 @@ QByteArray snmpTrap(const QString &trapIp)
            row("Type=\"Int\" Position=\"9\" Bit=\"4\" NumBits=\"12\" Description=\"level1\"") +
            row("Type=\"String\" Position=\"12\" Bit=\"0\" NumBits=\"4\" Description=\"label1\"") +
            row("Type=\"Int\" Position=\"20\" Bit=\"0\" NumBits=\"8\" Description=\"quiet1\"") +
-           row("Type=\"Int\" Position=\"22\" Bit=\"0\" NumBits=\"8\" Description=\"tick1\" On_Timer=\"Y\" Time=\"300\"") +
+           row("Type=\"Int\" Position=\"22\" Bit=\"0\" NumBits=\"8\" Description=\"tick1\" On_Timer=\"Y\" "
+               "Time=\"300\"") +
            row("Type=\"Int\" Position=\"24\" Bit=\"0\" NumBits=\"16\" Description=\"\" On_Command=\"Y\"") +
-           "<row Enable=\"Y\" Community_Name=\"public\" IP_Address=\"192.0.2.1\" Type=\"Int\" Position=\"26\" "
+           "<row Enable=\"Y\" Community_Name=\"public\" IP_Address=\"192.0.2.1\" Type=\"Int\" "
+           "Position=\"26\" "
            "Bit=\"0\" NumBits=\"8\" Description=\"far1\" On_Command=\"Y\"/>" +
            "</SNMP_Trap_Read><SNMP_Trap_Write>"
-           "<row Enable=\"Y\" Community_Name=\"private\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"16\" "
+           "<row Enable=\"Y\" Community_Name=\"private\" Type=\"Int\" Position=\"0\" Bit=\"0\" "
+           "NumBits=\"16\" "
            "Description=\"setp1\"/>"
-           "<row Enable=\"Y\" Community_Name=\"private\" Type=\"String\" Position=\"2\" Bit=\"0\" NumBits=\"2\" "
+           "<row Enable=\"Y\" Community_Name=\"private\" Type=\"String\" Position=\"2\" Bit=\"0\" "
+           "NumBits=\"2\" "
            "Description=\"name1\"/>"
            "</SNMP_Trap_Write></SNMP_Trap>";
 }
@@ -83,7 +89,8 @@ void TestDeviceApp::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty() ||
                      !QStandardPaths::findExecutable(tool, {u"/usr/sbin"_s}).isEmpty(),
                  qPrintable(tool + u" is missing: scripts/install-deps.sh --test installs it"_s));
-    QVERIFY2(QFile::exists(baseMibs() + u"/SNMPv2-SMI.mib"_s), "the base SMI modules are missing (npm ci in tests/mibs)");
+    QVERIFY2(QFile::exists(baseMibs() + u"/SNMPv2-SMI.mib"_s),
+             "the base SMI modules are missing (npm ci in tests/mibs)");
 }
 
 void TestDeviceApp::valuesBothWays_data()
@@ -91,9 +98,9 @@ void TestDeviceApp::valuesBothWays_data()
     QTest::addColumn<bool>("swap");
     QTest::addColumn<QStringList>("registers2to7"); // written by the master at registers 2 to 7
     QTest::addColumn<QString>("temp1");             // Int, 16 bits at byte 4
-    QTest::addColumn<QString>("level1");            // Int, 12 bits from bit 4 of byte 9: across a byte boundary
-    QTest::addColumn<QString>("label1");            // String, 4 bytes at 12
-    QTest::addColumn<qlonglong>("register512");     // what the master reads after setp1 := 4660
+    QTest::addColumn<QString>("level1");        // Int, 12 bits from bit 4 of byte 9: across a byte boundary
+    QTest::addColumn<QString>("label1");        // String, 4 bytes at 12
+    QTest::addColumn<qlonglong>("register512"); // what the master reads after setp1 := 4660
     // Bytes 8-11 are 00 A5 3C 00 in both rows; level1 = 0xA | 0x3C << 4.
     // clang-format off
     QTest::addRow("bytes as kept: low half first")  << false << QStringList{u"4660"_s, u"0"_s, u"42240"_s, u"60"_s, u"16961"_s, u"17475"_s}
@@ -194,9 +201,9 @@ void TestDeviceApp::traps()
     QVERIFY(writeFile(rig.dir.filePath(u"snmptrapd.conf"_s), "authCommunity log public\n"));
     QVERIFY2(rig.build(), qPrintable(rig.failure)); // snmptrapd loads the MIB at its start
     Background trapd(QStandardPaths::findExecutable(u"snmptrapd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s}),
-                     {u"-f"_s, u"-Lo"_s, u"-n"_s, u"-C"_s, u"-c"_s, rig.dir.filePath(u"snmptrapd.conf"_s), u"-M"_s,
-                      baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s, u"-F"_s, u"TRAP %v\\n"_s,
-                      u"udp:%1:%2"_s.arg(receiver).arg(rig.trapPort)});
+                     {u"-f"_s, u"-Lo"_s, u"-n"_s, u"-C"_s, u"-c"_s, rig.dir.filePath(u"snmptrapd.conf"_s),
+                      u"-M"_s, baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s, u"-F"_s,
+                      u"TRAP %v\\n"_s, u"udp:%1:%2"_s.arg(receiver).arg(rig.trapPort)});
     QVERIFY2(trapd.waitFor(u"NET-SNMP version"_s, 10000), qPrintable(trapd.output()));
     QVERIFY2(rig.bringUp(), qPrintable(rig.failure));
 
@@ -210,7 +217,8 @@ void TestDeviceApp::traps()
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"5"_s}, {u"1"_s}).code == 0);
     QVERIFY2(trapd.waitFor(u"GATEWAY::bufferinval6.0 = INTEGER: 77"_s, 3000), qPrintable(trapd.output()));
     // The coil reads back 0.
-    QCOMPARE(ConverterRig::mbpollValues(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"5"_s}).out), QList<qlonglong>{0});
+    QCOMPARE(ConverterRig::mbpollValues(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"5"_s}).out),
+             QList<qlonglong>{0});
     // A row without traps: neither a change nor its coil sends anything.
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"10"_s}, {u"9"_s}).code == 0);
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"0"_s, u"-r"_s, u"3"_s}, {u"1"_s}).code == 0);
@@ -224,7 +232,7 @@ void TestDeviceApp::traps()
 
 void TestDeviceApp::trapVersions_data()
 {
-    QTest::addColumn<QByteArray>("versions"); // the SNMP keys of ParGen.xml
+    QTest::addColumn<QByteArray>("versions");  // the SNMP keys of ParGen.xml
     QTest::addColumn<QByteArray>("trapdConf"); // snmptrapd.conf; %1 is the device's engine ID
     // clang-format off
     QTest::addRow("v1 only: an SNMPv1 trap")   << QByteArray("<SNMP_VERSION1>1</SNMP_VERSION1>") << QByteArray("authCommunity log public\n");
@@ -242,19 +250,21 @@ void TestDeviceApp::trapVersions()
     QFETCH(QByteArray, versions);
     QFETCH(QByteArray, trapdConf);
     static int row = 0;
-    const QString device = testAddress(u"9.%1"_s.arg(40 + row)), receiver = testAddress(u"9.%1"_s.arg(110 + row));
+    const QString device = testAddress(u"9.%1"_s.arg(40 + row)),
+                  receiver = testAddress(u"9.%1"_s.arg(110 + row));
     ++row;
     ConverterRig rig(device);
-    QVERIFY(rig.writeConfig(parGen(false, versions).replace("<SNMP_VERSION2>1</SNMP_VERSION2>", ""), snmpTrap(receiver)));
+    QVERIFY(rig.writeConfig(parGen(false, versions).replace("<SNMP_VERSION2>1</SNMP_VERSION2>", ""),
+                            snmpTrap(receiver)));
     QVERIFY2(rig.build(), qPrintable(rig.failure));
     QByteArray engine = "0x80007ED901";
     for (const QString &octet : device.split(u'.'))
         engine += QByteArray::number(octet.toInt(), 16).rightJustified(2, '0');
     QVERIFY(writeFile(rig.dir.filePath(u"snmptrapd.conf"_s), QByteArray(trapdConf).replace("%1", engine)));
     Background trapd(QStandardPaths::findExecutable(u"snmptrapd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s}),
-                     {u"-f"_s, u"-Lo"_s, u"-n"_s, u"-C"_s, u"-c"_s, rig.dir.filePath(u"snmptrapd.conf"_s), u"-M"_s,
-                      baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s, u"-F"_s, u"TRAP %v\\n"_s,
-                      u"udp:%1:%2"_s.arg(receiver).arg(rig.trapPort)});
+                     {u"-f"_s, u"-Lo"_s, u"-n"_s, u"-C"_s, u"-c"_s, rig.dir.filePath(u"snmptrapd.conf"_s),
+                      u"-M"_s, baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s, u"-F"_s,
+                      u"TRAP %v\\n"_s, u"udp:%1:%2"_s.arg(receiver).arg(rig.trapPort)});
     QVERIFY2(trapd.waitFor(u"NET-SNMP version"_s, 10000), qPrintable(trapd.output()));
     QVERIFY2(rig.bringUp(false), qPrintable(rig.failure));
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"4660"_s}).code == 0);
@@ -264,12 +274,15 @@ void TestDeviceApp::trapVersions()
 void TestDeviceApp::version3_data()
 {
     QTest::addColumn<QByteArray>("settings"); // the SNMPv3 keys of ParGen.xml
-    QTest::addColumn<QStringList>("client");   // snmpget's security options
+    QTest::addColumn<QStringList>("client");  // snmpget's security options
     QTest::addColumn<QString>("expected");
     const QByteArray shaAes = "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
-                              "<SNMP_VER3_AUTHORITY>authpass1</SNMP_VER3_AUTHORITY><SNMP_VER3_AUTHORITY_MODE>SHA</SNMP_VER3_AUTHORITY_MODE>"
-                              "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE><SNMP_VER3_PRIVACY>privpass1</SNMP_VER3_PRIVACY>";
-    const QStringList shaAesClient{u"-l"_s, u"authPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass1"_s, u"-x"_s, u"AES"_s, u"-X"_s, u"privpass1"_s};
+                              "<SNMP_VER3_AUTHORITY>authpass1</"
+                              "SNMP_VER3_AUTHORITY><SNMP_VER3_AUTHORITY_MODE>SHA</SNMP_VER3_AUTHORITY_MODE>"
+                              "<SNMP_VER3_PRIVACY_MODE>AES</"
+                              "SNMP_VER3_PRIVACY_MODE><SNMP_VER3_PRIVACY>privpass1</SNMP_VER3_PRIVACY>";
+    const QStringList shaAesClient{u"-l"_s,        u"authPriv"_s, u"-a"_s,  u"SHA"_s, u"-A"_s,
+                                   u"authpass1"_s, u"-x"_s,       u"AES"_s, u"-X"_s,  u"privpass1"_s};
     // clang-format off
     QTest::addRow("auth and privacy, SHA and AES") << shaAes << shaAesClient << u"4660"_s;
     QTest::addRow("wrong authentication pass")     << shaAes << QStringList{u"-l"_s, u"authPriv"_s, u"-a"_s, u"SHA"_s, u"-A"_s, u"authpass2"_s, u"-x"_s, u"AES"_s, u"-X"_s, u"privpass1"_s}
@@ -299,17 +312,20 @@ void TestDeviceApp::version3()
     QFETCH(QString, expected);
     static int row = 0;
     ConverterRig rig(testAddress(u"9.%1"_s.arg(20 + row++)));
-    const QByteArray v3 = "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>operator7</SNMP_VER3_USER>" + settings;
+    const QByteArray v3 =
+        "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>operator7</SNMP_VER3_USER>" + settings;
     QVERIFY(rig.writeConfig(parGen(false, v3).replace("<SNMP_VERSION2>1</SNMP_VERSION2>", ""),
                             snmpTrap(testAddress(u"9.100"_s))));
     QVERIFY2(rig.bringUp(false), qPrintable(rig.failure));
     QVERIFY(rig.mbpoll(false, {u"-t"_s, u"4"_s, u"-r"_s, u"2"_s}, {u"4660"_s}).code == 0);
-    const QStringList versionArgs = client.contains(u"-c"_s) ? client : QStringList{u"-v"_s, u"3"_s, u"-u"_s, u"operator7"_s} + client;
-    const ToolRun r = runTool(u"snmpget"_s, QStringList{u"-Oqv"_s, u"-t"_s, u"1"_s, u"-r"_s, u"0"_s, u"-M"_s,
-                                                        baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s} +
-                                                versionArgs +
-                                                QStringList{rig.address + u':' + QString::number(rig.snmpPort),
-                                                            u"GATEWAY::temp1.0"_s});
+    const QStringList versionArgs =
+        client.contains(u"-c"_s) ? client : QStringList{u"-v"_s, u"3"_s, u"-u"_s, u"operator7"_s} + client;
+    const ToolRun r =
+        runTool(u"snmpget"_s,
+                QStringList{u"-Oqv"_s, u"-t"_s, u"1"_s, u"-r"_s, u"0"_s, u"-M"_s,
+                            baseMibs() + u':' + rig.mibDir(), u"-m"_s, u"GATEWAY"_s} +
+                    versionArgs +
+                    QStringList{rig.address + u':' + QString::number(rig.snmpPort), u"GATEWAY::temp1.0"_s});
     QVERIFY2(r.all().contains(expected), qPrintable(r.all()));
 }
 
@@ -381,8 +397,9 @@ void TestDeviceApp::badInput()
 
     // Still serving, and nothing was written.
     QCOMPARE(rig.snmpget(u"public"_s, u"temp1"_s).out.trimmed(), u"4660"_s);
-    QCOMPARE(ConverterRig::mbpollValues(rig.mbpoll(true, {u"-t"_s, u"4"_s, u"-r"_s, u"0"_s, u"-c"_s, u"8"_s}).out),
-             (QList<qlonglong>{0, 0, 4660, 0, 0, 0, 0, 0}));
+    QCOMPARE(
+        ConverterRig::mbpollValues(rig.mbpoll(true, {u"-t"_s, u"4"_s, u"-r"_s, u"0"_s, u"-c"_s, u"8"_s}).out),
+        (QList<qlonglong>{0, 0, 4660, 0, 0, 0, 0, 0}));
     const QByteArray log = rig.device->log();
     QVERIFY2(log.contains("Modbus: frame dropped"), log.right(2000).constData());
     QVERIFY2(log.contains("SNMP: packet that does not parse"), log.right(2000).constData());
@@ -424,7 +441,8 @@ void TestDeviceApp::writeToTrapTime()
     QTcpSocket master;
     master.connectToHost(rig.address, rig.modbusTcpPort);
     QVERIFY(master.waitForConnected(2000));
-    const QByteArray trapval1 = QByteArray::fromHex("2b0601040181fd590101020101"); // .1.3.6.1.4.1.32473.1.1.2.1.1
+    const QByteArray trapval1 =
+        QByteArray::fromHex("2b0601040181fd590101020101"); // .1.3.6.1.4.1.32473.1.1.2.1.1
     QList<qint64> micros;
     for (int k = 1; k <= 20; ++k) {
         QByteArray frame = QByteArray::fromHex("000000000006070600020000");

@@ -26,7 +26,7 @@ public:
     QList<std::optional<QString>> textAnswers;        // next answers to askText; cancel when empty
     QStringList textPrompts;                          // "label|offered text" of every askText
     bool trashAvailable = true;
-    QStringList trashed;                              // paths moved to the trash (and removed)
+    QStringList trashed; // paths moved to the trash (and removed)
 
     void showError(QWidget *, const QString &text) override { errors << text; }
     bool askYesNo(QWidget *, const QString &text) override
@@ -43,7 +43,8 @@ public:
         return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
     }
     void openUrl(const QUrl &url) override { urls << url; }
-    std::optional<QString> askText(QWidget *, const QString &, const QString &label, const QString &text) override
+    std::optional<QString> askText(QWidget *, const QString &, const QString &label,
+                                   const QString &text) override
     {
         textPrompts << label + u'|' + text;
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();

@@ -65,7 +65,8 @@ public:
     QJsonObject registers() const
     {
         QFile f(QDir(m_memory).filePath(QStringLiteral("registers.json")));
-        QJsonObject o = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        QJsonObject o =
+            f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
         QJsonObject regs = o.value(QStringLiteral("registers")).toObject();
         QFile log(QDir(m_memory).filePath(QStringLiteral("registers.log")));
         if (log.open(QIODevice::ReadOnly)) {
@@ -73,7 +74,8 @@ public:
                 const qsizetype space = line.indexOf(' ');
                 if (space < 0)
                     continue;
-                const QString key = QString::fromLatin1(line.left(space)), value = QString::fromUtf8(line.mid(space + 1));
+                const QString key = QString::fromLatin1(line.left(space)),
+                              value = QString::fromUtf8(line.mid(space + 1));
                 if (key == QLatin1String("mode"))
                     o.insert(key, value);
                 else

@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -292,7 +292,8 @@ void TestUpdater::lossyNetwork()
     QFETCH(Impairment, impairment);
     static int run = 0;
     ++run;
-    const QString relayAddress = testAddress(u"4.%1"_s.arg(run)), deviceAddress = testAddress(u"5.%1"_s.arg(run));
+    const QString relayAddress = testAddress(u"4.%1"_s.arg(run)),
+                  deviceAddress = testAddress(u"5.%1"_s.arg(run));
     Workspace ws(relayAddress);
     QVERIFY(ws.writeJob());
     DeviceProcess device(deviceAddress, ws.dir.filePath(u"mem"_s));
@@ -315,7 +316,8 @@ void TestUpdater::lossyNetwork()
                        .arg(counts.reordered)
                        .arg(last);
     QVERIFY2(r.code == 0, qPrintable(r.out));
-    QVERIFY2(r.out.contains(u"Result: All 2 operations are done and verified by read-back."_s), qPrintable(r.out));
+    QVERIFY2(r.out.contains(u"Result: All 2 operations are done and verified by read-back."_s),
+             qPrintable(r.out));
     QVERIFY(impairment.loss == 0 || counts.dropped > 0);
     QVERIFY(impairment.duplicate == 0 || counts.duplicated > 0);
 
@@ -367,7 +369,7 @@ void TestUpdater::updateLog_data()
 {
     QTest::addColumn<QByteArray>("before"); // the log before the run; "folder": LOG cannot be a folder
     QTest::addColumn<int>("runs");
-    QTest::addColumn<int>("records");       // runs the log holds afterwards
+    QTest::addColumn<int>("records"); // runs the log holds afterwards
     QTest::addColumn<bool>("rotated");
     // clang-format off
     QTest::addRow("first run")            << QByteArray()                     << 1 << 1 << false;
@@ -408,7 +410,8 @@ void TestUpdater::updateLog()
     if (records > 0) {
         QVERIFY2(text.contains(u"Velmora - CX9137 Ethernet Update  device 127.0.0.1"_s), qPrintable(text));
         QVERIFY(text.contains(u"Exit code 0: The job lists no operation: nothing was sent to the device."_s));
-        QVERIFY(text.startsWith(rotated || before.isEmpty() ? QString(u"=== "_s) : QString::fromUtf8(before)));
+        QVERIFY(
+            text.startsWith(rotated || before.isEmpty() ? QString(u"=== "_s) : QString::fromUtf8(before)));
         QVERIFY(QFileInfo(log).size() < 1024 * 1024 + 4096);
     }
     QCOMPARE(readFile(log + u".1"_s), rotated ? before : QByteArray());

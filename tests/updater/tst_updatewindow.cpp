@@ -139,7 +139,8 @@ void TestUpdateWindow::closingStopsTheJob()
     desktop.answers = {false, true};
     w.close();
     QCOMPARE(desktop.questions.size(), 1);
-    QVERIFY2(desktop.questions.first().contains(u"stays in its boot loader"_s), qPrintable(desktop.questions.first()));
+    QVERIFY2(desktop.questions.first().contains(u"stays in its boot loader"_s),
+             qPrintable(desktop.questions.first()));
     QVERIFY(w.isVisible());
     QVERIFY(w.running());
     QTest::mouseClick(w.findChild<QPushButton *>(u"Btn_Close"_s), Qt::LeftButton);

@@ -78,8 +78,7 @@ Result<QStringList> compareConfiguration(const QString &configFolder, QByteArray
     if (otherImage.size() != ImageLayout::ImageSize)
         return {{}, decodeImage(otherImage).error};
     ImageBuilder builder;
-    if (QString error = builder.Build_Image(parGenFilePath(configFolder),
-                                            snmpTrapFilePath(configFolder));
+    if (QString error = builder.Build_Image(parGenFilePath(configFolder), snmpTrapFilePath(configFolder));
         !error.isEmpty())
         return {{}, error};
     return {imageDifferences(builder.image(), otherImage, where), {}};

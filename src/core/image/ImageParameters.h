@@ -64,7 +64,7 @@ constexpr int BufferSize = 34816;
 // Where the device keeps the image: the table addresses below assume it, and the updater job
 // writes the image there.
 constexpr uint32_t DeviceBase = 0x68000;
-constexpr int DeviceBank = 2; // the device's bank that holds the image
+constexpr int DeviceBank = 2;                                    // the device's bank that holds the image
 constexpr uint32_t SnmpReadAddr = DeviceBase + GeneralBlockSize; // 0x68800
 constexpr uint32_t SnmpWriteAddr = SnmpReadAddr + SnmpTableSize; // 0x6B800
 } // namespace ImageLayout

@@ -107,15 +107,18 @@ Result<QByteArray> configurationArchive(const QString &folder, const QString &na
     }
     for (const ConfigFiles::File &file : files.value.files) {
         // The bytes stay in `files` until the archive is closed.
-        zip_source_t *data = zip_source_buffer(archive, file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0);
+        zip_source_t *data =
+            zip_source_buffer(archive, file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0);
         const QByteArray entry = (name + u'/' + file.path).toUtf8();
-        const zip_int64_t index = data ? zip_file_add(archive, entry.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        const zip_int64_t index =
+            data ? zip_file_add(archive, entry.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (data)
                 zip_source_free(data);
             return fail(QString::fromUtf8(zip_strerror(archive)));
         }
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (TypeFile | 0644) << 16);
+        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                         (TypeFile | 0644) << 16);
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
         zip_file_set_mtime(archive, zip_uint64_t(index), FixedTime, 0);
     }

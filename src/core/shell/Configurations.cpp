@@ -58,7 +58,8 @@ std::optional<int> checkConfigurationName(const QString &projectsDir, const QStr
     const QString folder = joinPath(projectsDir, name);
     if (QFileInfo(folder).exists() || QFileInfo(folder).isSymLink())
         return 44;
-    for (const QString &existing : QDir(projectsDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QString &existing :
+         QDir(projectsDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (existing.compare(name, Qt::CaseInsensitive) == 0)
             return 44;
     }

@@ -52,8 +52,9 @@ WorkspaceLocation chooseWorkspace(const QString &exeDir, bool exeDirWritable, co
 
 QString shippedLanguageDir(const QString &exeDir)
 {
-    for (const QString &candidate : {joinPath(exeDir, QStringLiteral("LANGUAGE")),
-                                     QDir::cleanPath(exeDir + QStringLiteral("/../share/tessaro/LANGUAGE"))}) {
+    for (const QString &candidate :
+         {joinPath(exeDir, QStringLiteral("LANGUAGE")),
+          QDir::cleanPath(exeDir + QStringLiteral("/../share/tessaro/LANGUAGE"))}) {
         if (QFileInfo(candidate).isDir())
             return QDir::toNativeSeparators(candidate);
     }
@@ -78,8 +79,8 @@ Result<int> installShippedLanguages(const QString &fromDir, const QString &langu
     }
 
     QByteArray lines;
-    const QStringList shipped = QDir(fromDir).entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")},
-                                                        QDir::Files, QDir::Name);
+    const QStringList shipped =
+        QDir(fromDir).entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files, QDir::Name);
     for (const QString &name : shipped) {
         const QByteArray bytes = readAll(joinPath(fromDir, name), &ok);
         if (!ok)

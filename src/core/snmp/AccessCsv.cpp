@@ -86,7 +86,7 @@ std::optional<CsvFailure> takeRows(const QList<DelimitedRecord> &records, std::a
     }
     if (records.size() - 1 > SnmpRows)
         return CsvFailure{records.at(SnmpRows + 1).line, Text::CsvTooManyRows, {}, {}};
-    int endedAt = 0;                     // the line of the first row without a community
+    int endedAt = 0; // the line of the first row without a community
     for (qsizetype i = 1; i < records.size(); ++i) {
         const DelimitedRecord &record = records.at(i);
         if (record.fields.size() > columnOf.size())
@@ -126,8 +126,7 @@ DelimitedText parseDelimited(const QByteArray &utf8, char delimiter)
     while (at < data.size() && !s.out.badLine) {
         qsizetype end = data.indexOf('\n', at);
         end = end < 0 ? data.size() : end + 1;
-        if (csv_parse(&p, data.constData() + at, size_t(end - at), onField, onRecord, &s) !=
-            size_t(end - at))
+        if (csv_parse(&p, data.constData() + at, size_t(end - at), onField, onRecord, &s) != size_t(end - at))
             s.out.badLine = s.line;
         at = end;
         ++s.line;
@@ -176,8 +175,7 @@ QString toTsv(const QList<QStringList> &cells)
 
 QByteArray exportCsv(const AccessTable &table, AccessPage page)
 {
-    return writeDelimited(page == AccessPage::Read ? csvRows(table.read) : csvRows(table.write), ',',
-                          "\r\n");
+    return writeDelimited(page == AccessPage::Read ? csvRows(table.read) : csvRows(table.write), ',', "\r\n");
 }
 
 CsvImport importCsv(const QByteArray &bytes, AccessPage page, const AccessTable &current)

@@ -75,8 +75,10 @@ void array(QXmlStreamWriter &w, AccessPage page, const ArrayMap &map, const Text
     text(w, o.x() - LabelWidth, TitleHeight - 5,
          texts[page == AccessPage::Read ? Text::ReadArrayTitle : Text::WriteArrayTitle]);
     for (int line = 0; line < Lines; ++line) {
-        text(w, o.x() - LabelWidth, o.y() + line * LineHeight + BarHeight, QString::number(line * BytesPerLine));
-        rect(w, QRect(o.x(), o.y() + line * LineHeight, BytesPerLine * 8, BarHeight), QStringLiteral("#eeeeee"));
+        text(w, o.x() - LabelWidth, o.y() + line * LineHeight + BarHeight,
+             QString::number(line * BytesPerLine));
+        rect(w, QRect(o.x(), o.y() + line * LineHeight, BytesPerLine * 8, BarHeight),
+             QStringLiteral("#eeeeee"));
         w.writeEndElement();
     }
     for (const ObjectSpan &s : map.spans) {

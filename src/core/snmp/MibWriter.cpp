@@ -181,10 +181,11 @@ QByteArray mibText(const MibLists &lists)
     QByteArray out;
     // About 150 bytes a line: the fixed head and the blocks, then one line per object and notification.
     out.reserve(4096 + 160 * (2 * lists.read.size() + lists.write.size()));
-    for (const char *line : {"GATEWAY DEFINITIONS ::= BEGIN", "IMPORTS", "       MODULE-IDENTITY,OBJECT-TYPE,NOTIFICATION-TYPE",
-                             "         FROM SNMPv2-SMI", "         DisplayString, TimeStamp",
-                             "         FROM SNMPv2-TC", "         enterprises", "         FROM RFC1155-SMI;",
-                             "", "identity MODULE-IDENTITY", "    LAST-UPDATED \"201701310000Z\""})
+    for (const char *line :
+         {"GATEWAY DEFINITIONS ::= BEGIN", "IMPORTS", "       MODULE-IDENTITY,OBJECT-TYPE,NOTIFICATION-TYPE",
+          "         FROM SNMPv2-SMI", "         DisplayString, TimeStamp", "         FROM SNMPv2-TC",
+          "         enterprises", "         FROM RFC1155-SMI;", "", "identity MODULE-IDENTITY",
+          "    LAST-UPDATED \"201701310000Z\""})
         appendLine(out, QLatin1StringView(line));
     out.append("    ORGANIZATION \"");
     appendText(out, ModelIdentity::organisation());

@@ -73,7 +73,8 @@ QUrl VersionChecker::requestUrl(const QString &modelCode) const
 void VersionChecker::fetchAnswerAsync(const QString &modelCode, QObject *context,
                                       std::function<void(const QString &)> done) const
 {
-    fetchAsync(modelCode, context, [done = std::move(done)](const QString &answer, const QString &) { done(answer); });
+    fetchAsync(modelCode, context,
+               [done = std::move(done)](const QString &answer, const QString &) { done(answer); });
 }
 
 void VersionChecker::fetchAsync(const QString &modelCode, QObject *context,

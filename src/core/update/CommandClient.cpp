@@ -44,7 +44,8 @@ CommandOutcome CommandClient::send(quint16 port, quint8 command, const QByteArra
             while (m_socket.hasPendingDatagrams()) {
                 QHostAddress from;
                 quint16 fromPort = 0;
-                QByteArray answer(qsizetype(qMax<qint64>(m_socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
+                QByteArray answer(qsizetype(qMax<qint64>(m_socket.pendingDatagramSize(), 0)),
+                                  Qt::Uninitialized);
                 const qint64 n = m_socket.readDatagram(answer.data(), answer.size(), &from, &fromPort);
                 if (n < 0)
                     continue;

@@ -49,10 +49,11 @@ DeviceIdentity helloOn(const QHostAddress &device, const QList<quint16> &ports, 
 
 } // namespace
 
-DeviceIdentity askHello(const QHostAddress &device, const HelloSettings &settings, const std::atomic_bool *cancelled)
+DeviceIdentity askHello(const QHostAddress &device, const HelloSettings &settings,
+                        const std::atomic_bool *cancelled)
 {
-    return helloOn(device, QList<quint16>{settings.applicationPort} + settings.bootPorts, settings.triesPerPort,
-                   cancelled);
+    return helloOn(device, QList<quint16>{settings.applicationPort} + settings.bootPorts,
+                   settings.triesPerPort, cancelled);
 }
 
 DeviceIdentity askBootLoaderHello(const QHostAddress &device, const HelloSettings &settings,

@@ -50,9 +50,10 @@ DeviceImageRead readDeviceImage(const QHostAddress &device, const HelloSettings 
     }
     RetryTimer timer;
     TftpClient tftp(device, bootPort, timer, transfers);
-    const P::Region region{0, ImageLayout::DeviceBank, ImageLayout::DeviceBase, quint32(ImageLayout::ImageSize)};
-    const TftpOutcome t = tftp.get(P::regionName(region), ImageLayout::ImageSize, &r.image,
-                                   [&stop](qint64) { return !stop; });
+    const P::Region region{0, ImageLayout::DeviceBank, ImageLayout::DeviceBase,
+                           quint32(ImageLayout::ImageSize)};
+    const TftpOutcome t =
+        tftp.get(P::regionName(region), ImageLayout::ImageSize, &r.image, [&stop](qint64) { return !stop; });
     // The read stopped the application: it is started again whatever the read gave.
     if (r.identity.inApplication()) {
         CommandClient client(device, timer, kNeverCancelled);

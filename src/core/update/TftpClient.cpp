@@ -33,7 +33,8 @@ TftpOutcome TftpClient::transfer(bool write, const QString &name, const QByteArr
                                       ? QHostAddress::AnyIPv6
                                       : QHostAddress::AnyIPv4),
                      0))
-        return {TftpOutcome::Failed, QStringLiteral("no local port for the transfer: %1").arg(socket.errorString())};
+        return {TftpOutcome::Failed,
+                QStringLiteral("no local port for the transfer: %1").arg(socket.errorString())};
     QElapsedTimer clock;
     clock.start();
     const auto nowUs = [&clock] { return clock.nsecsElapsed() / 1000; };
@@ -74,15 +75,20 @@ TftpOutcome TftpClient::transfer(bool write, const QString &name, const QByteArr
     };
     const auto blocksText = [&] {
         if (sender)
-            return QStringLiteral("block %1 of %2").arg(sender->firstUnacknowledged()).arg(sender->blockCount());
+            return QStringLiteral("block %1 of %2")
+                .arg(sender->firstUnacknowledged())
+                .arg(sender->blockCount());
         const qint64 size = receiver ? qint64(receiver->blocksReceived()) : 0;
         return QStringLiteral("block %1").arg(size + 1);
     };
     const auto noAnswer = [&] {
         QString what;
         if (!tid)
-            what = QStringLiteral("the %1 for %2, %3 tries; %4").arg(requestName, name).arg(tries).arg(
-                lastAnswer == u"nothing" ? QStringLiteral("no answer at all") : QStringLiteral("last answer: ") + lastAnswer);
+            what = QStringLiteral("the %1 for %2, %3 tries; %4")
+                       .arg(requestName, name)
+                       .arg(tries)
+                       .arg(lastAnswer == u"nothing" ? QStringLiteral("no answer at all")
+                                                     : QStringLiteral("last answer: ") + lastAnswer);
         else
             what = QStringLiteral("%1, %2 tries; the device last answered with %3")
                        .arg(blocksText())
@@ -146,8 +152,10 @@ TftpOutcome TftpClient::transfer(bool write, const QString &name, const QByteArr
             continue;
         }
         // Short waits, so that a cancel is noticed quickly.
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(int(qMin<qint64>(left / 1000 + 1, 50)))) {
-            if (socket.error() != QAbstractSocket::SocketTimeoutError && socket.error() != QAbstractSocket::UnknownSocketError)
+        if (!socket.hasPendingDatagrams() &&
+            !socket.waitForReadyRead(int(qMin<qint64>(left / 1000 + 1, 50)))) {
+            if (socket.error() != QAbstractSocket::SocketTimeoutError &&
+                socket.error() != QAbstractSocket::UnknownSocketError)
                 QThread::msleep(5); // an ICMP error on loopback: wait out the try rather than spin
             continue;
         }
@@ -160,8 +168,8 @@ TftpOutcome TftpClient::transfer(bool write, const QString &name, const QByteArr
                 continue;
             bytes.truncate(n);
             if (tid && fromPort != tid) {
-                socket.writeDatagram(Tftp::error(Tftp::UnknownTid, QStringLiteral("unknown transfer ID")), from,
-                                     fromPort);
+                socket.writeDatagram(Tftp::error(Tftp::UnknownTid, QStringLiteral("unknown transfer ID")),
+                                     from, fromPort);
                 continue;
             }
             const auto p = Tftp::parse(bytes);
@@ -249,8 +257,9 @@ TftpOutcome TftpClient::transfer(bool write, const QString &name, const QByteArr
                 if (progress)
                     progress(moved);
                 if (out->size() != length)
-                    return {TftpOutcome::Failed,
-                            QStringLiteral("the device sent %1 bytes instead of %2").arg(out->size()).arg(length)};
+                    return {TftpOutcome::Failed, QStringLiteral("the device sent %1 bytes instead of %2")
+                                                     .arg(out->size())
+                                                     .arg(length)};
                 return {};
             }
         }

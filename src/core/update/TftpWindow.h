@@ -74,8 +74,8 @@ private:
     int m_blockSize;
     int m_windowSize;
     quint32 m_count;
-    quint32 m_base = 1; // first unacknowledged
-    quint32 m_next = 1; // first never sent
+    quint32 m_base = 1;                // first unacknowledged
+    quint32 m_next = 1;                // first never sent
     QHash<quint32, qint64> m_sentOnce; // block -> when it was sent, for blocks sent exactly once
 };
 

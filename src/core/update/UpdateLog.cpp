@@ -13,8 +13,8 @@ QString path(const QString &jobPath)
     return QFileInfo(jobPath).absoluteDir().filePath(QStringLiteral("LOG/Ethernet_Update.log"));
 }
 
-QStringList record(const QDateTime &when, const QString &title, const QString &device, const QStringList &lines,
-                   int exitCode, const QString &result)
+QStringList record(const QDateTime &when, const QString &title, const QString &device,
+                   const QStringList &lines, int exitCode, const QString &result)
 {
     QStringList out;
     out << QStringLiteral("=== %1  %2  device %3")
@@ -31,7 +31,8 @@ WriteResult append(const QString &logPath, const QStringList &lines, qint64 limi
     const QFileInfo info(logPath);
     // The log folder is made beside the job, never a folder above it.
     const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir(QFileInfo(folder).absolutePath()).mkdir(QFileInfo(folder).fileName()))
+    if (!QFileInfo(folder).isDir() &&
+        !QDir(QFileInfo(folder).absolutePath()).mkdir(QFileInfo(folder).fileName()))
         return {QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder))};
     QByteArray bytes;
     if (info.exists()) {
@@ -44,7 +45,8 @@ WriteResult append(const QString &logPath, const QStringList &lines, qint64 limi
         } else {
             QFile f(logPath);
             if (!f.open(QIODevice::ReadOnly))
-                return {QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(logPath), f.errorString())};
+                return {QStringLiteral("cannot read %1: %2")
+                            .arg(QDir::toNativeSeparators(logPath), f.errorString())};
             bytes = f.readAll();
         }
     }

@@ -17,8 +17,8 @@ inline constexpr qint64 Limit = 1024 * 1024;
 QString path(const QString &jobPath);
 
 // One run's record: when, the job's title and device, every line of the run, then its exit code.
-QStringList record(const QDateTime &when, const QString &title, const QString &device, const QStringList &lines,
-                   int exitCode, const QString &result);
+QStringList record(const QDateTime &when, const QString &title, const QString &device,
+                   const QStringList &lines, int exitCode, const QString &result);
 
 // Appends the lines to the log, written whole or not at all. The error says why the log could not be
 // kept; the run itself never depends on it.

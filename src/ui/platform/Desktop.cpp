@@ -26,7 +26,8 @@ QString QtDesktop::saveFileName(QWidget *parent, const QString &caption, const Q
                                 const QString &filter)
 {
     // The callers ask before replacing a file, in their own words.
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDesktop::openFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -44,7 +45,6 @@ int QtDesktop::runModal(QDialog &dialog)
 {
     return dialog.exec();
 }
-
 
 std::optional<QString> QtDesktop::askText(QWidget *parent, const QString &title, const QString &label,
                                           const QString &text)

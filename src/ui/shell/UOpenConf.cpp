@@ -208,7 +208,8 @@ void TFOpenConf::Btn_ExportClick()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + archiveExtension();
-    if (const WriteResult written = exportConfiguration(m_app.workspace.projectsDir(), name, path); !written.ok())
+    if (const WriteResult written = exportConfiguration(m_app.workspace.projectsDir(), name, path);
+        !written.ok())
         m_desktop.showError(this, t[Text::ExportFailed] + u'\n' + written.error);
 }
 
@@ -225,7 +226,9 @@ void TFOpenConf::Btn_ImportClick()
         return;
     }
     const QString projects = m_app.workspace.projectsDir();
-    const auto install = [&](const QString &name) { return installConfiguration(projects, name, read.content.files); };
+    const auto install = [&](const QString &name) {
+        return installConfiguration(projects, name, read.content.files);
+    };
     QString name = read.content.name;
     if (checkConfigurationName(projects, name)) {
         // The archive's name is taken here (or is not a name this system takes): ask for another.

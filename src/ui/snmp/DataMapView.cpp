@@ -76,8 +76,10 @@ void DataMapView::paintEvent(QPaintEvent *)
         p.drawText(o.x() - LabelWidth, TitleHeight - 5,
                    m_texts[page == AccessPage::Read ? Text::ReadArrayTitle : Text::WriteArrayTitle]);
         for (int line = 0; line < Lines; ++line) {
-            p.drawText(o.x() - LabelWidth, o.y() + line * LineHeight + BarHeight, QString::number(line * BytesPerLine));
-            p.fillRect(QRect(o.x(), o.y() + line * LineHeight, BytesPerLine * 8, BarHeight), QColor(0xee, 0xee, 0xee));
+            p.drawText(o.x() - LabelWidth, o.y() + line * LineHeight + BarHeight,
+                       QString::number(line * BytesPerLine));
+            p.fillRect(QRect(o.x(), o.y() + line * LineHeight, BytesPerLine * 8, BarHeight),
+                       QColor(0xee, 0xee, 0xee));
         }
         for (const ObjectSpan &s : m.spans) {
             const QColor colour(spanColour(s.row));

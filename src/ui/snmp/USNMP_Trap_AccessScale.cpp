@@ -232,7 +232,8 @@ void TFSNMP_Trap_Access::Btn_ImportClick()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCsvSize) {
-        m_desktop.showError(this, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        m_desktop.showError(this,
+                            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     const CsvImport result = importCsv(file.readAll(), page, m_editor.table());

@@ -9,8 +9,8 @@
 
 namespace tessaro {
 
-TFCompareDevice::TFCompareDevice(const TextTable &texts, const QString &device, const QStringList &differences,
-                                 QWidget *parent)
+TFCompareDevice::TFCompareDevice(const TextTable &texts, const QString &device,
+                                 const QStringList &differences, QWidget *parent)
     : FamilyDialog("TFCompareDevice", parent)
 {
     setClientSize(560, 360, false);

@@ -2,10 +2,10 @@
 // it writes reads back equal, or it refuses naming the field and leaves the old file as it was.
 #include "core/comm/CommSettings.h"
 #include "core/common/XmlText.h"
+#include "core/image/ConfigImage.h"
 #include "core/shell/AppSettings.h"
 #include "core/snmp/AccessTable.h"
 #include "core/update/JobReader.h"
-#include "core/image/ConfigImage.h"
 #include "core/update/UpdaterJob.h"
 
 #include <QRandomGenerator>
@@ -45,12 +45,13 @@ QString half(char16_t surrogate)
 // draw only characters a file can hold, so that both the refusal and the reading back are exercised.
 QString randomText(QRandomGenerator &rng, bool writable)
 {
-    static const QString beyond = u"\u20AC\uFFFE\uFFFF"_s + half(0xD800) + half(0xDC00) + QString::fromUcs4(U"\U0001F600");
+    static const QString beyond =
+        u"\u20AC\uFFFE\uFFFF"_s + half(0xD800) + half(0xDC00) + QString::fromUcs4(U"\U0001F600");
     QString s;
     const int n = int(rng.bounded(13));
     while (s.size() < n) {
         QString c = rng.bounded(10) == 0 ? QString(beyond.at(rng.bounded(int(beyond.size()))))
-                                        : QString(QChar(char16_t(rng.bounded(256))));
+                                         : QString(QChar(char16_t(rng.bounded(256))));
         if (c.at(0).isHighSurrogate() && rng.bounded(2) == 0)
             c += beyond.back(); // the other half of the pair
         if (!writable || firstNonXmlChar(c) < 0)
@@ -76,7 +77,8 @@ struct Expectation
 
 // Checks one round: a refusal names the first field that cannot be written; otherwise `readsBack`.
 template <typename ReadsBack>
-void checkRound(const XmlTextCheck &check, const WriteResult &refusal, const Expectation &e, ReadsBack readsBack)
+void checkRound(const XmlTextCheck &check, const WriteResult &refusal, const Expectation &e,
+                ReadsBack readsBack)
 {
     const QString bad = e.firstBad();
     QCOMPARE(check.ok(), bad.isEmpty());
@@ -237,7 +239,8 @@ void TestWriters::updaterJob()
         QVERIFY(check.ok());
         const JobRead r = readUpdateJob(xml);
         QVERIFY2(r.ok(), qPrintable(r.error));
-        QVERIFY2(r.job.operations[0].fileName.startsWith(in.masterDir), qPrintable(r.job.operations[0].fileName));
+        QVERIFY2(r.job.operations[0].fileName.startsWith(in.masterDir),
+                 qPrintable(r.job.operations[0].fileName));
         QCOMPARE(r.job.operations[1].fileName, bankFilePath(in.configFolder));
     }
 }
@@ -252,7 +255,8 @@ void TestWriters::refusalLeavesTheOldFile()
     s.contact = u"pasted\u0001"_s;
     const WriteResult r = saveParGen(s, path);
     QVERIFY(!r.ok());
-    QVERIFY2(r.error.contains(u"SNMP_Contact holds a character that the file cannot store (U+0001)"_s), qPrintable(r.error));
+    QVERIFY2(r.error.contains(u"SNMP_Contact holds a character that the file cannot store (U+0001)"_s),
+             qPrintable(r.error));
     QCOMPARE(readFile(path), QByteArray("old"));
 }
 

@@ -70,7 +70,8 @@ const QByteArray kSnmpTrap = "<SNMP_Trap><SNMP_Trap_Read></SNMP_Trap_Read><SNMP_
 QMap<QString, QByteArray> tree(const QString &dir)
 {
     QMap<QString, QByteArray> found;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         const QString rel = QDir(dir).relativeFilePath(info.filePath());
@@ -116,7 +117,8 @@ void TestConfigArchive::roundTripKeepsEveryByte()
     const QString archive = m_dir->filePath(QStringLiteral("plant.cx9137"));
     QVERIFY(exportConfiguration(m_projects, QStringLiteral("Plant A"), archive).ok());
     // The same folder gives the same archive, so that archives can be compared.
-    const QByteArray again = configurationArchive(m_projects + QStringLiteral("/Plant A"), QStringLiteral("Plant A")).value;
+    const QByteArray again =
+        configurationArchive(m_projects + QStringLiteral("/Plant A"), QStringLiteral("Plant A")).value;
     QCOMPARE(again, readFile(archive));
 
     // Imported into another workspace under its own name: the same tree, byte for byte.
@@ -144,7 +146,8 @@ void TestConfigArchive::hostileArchiveRefused_data()
     const Entry top{"cfg/", {}, 0040755};
     const Entry parGen{"cfg/ParGen.xml", kParGen};
     QByteArray corrupt = makeZip({top, {"cfg/bin/bank.bin", QByteArray(4000, 'x'), 0100644, false}});
-    corrupt[corrupt.indexOf(QByteArray(100, 'x')) + 50] = 'y'; // the stored data no longer matches its checksum
+    corrupt[corrupt.indexOf(QByteArray(100, 'x')) + 50] =
+        'y'; // the stored data no longer matches its checksum
 
     // clang-format off
     QTest::addRow("a .. entry")              << makeZip({top, {"cfg/../evil.txt", "x"}})          << normal << int(EntryOutside)    << QStringList{u"cfg/../evil.txt"_s};

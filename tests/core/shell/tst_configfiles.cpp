@@ -117,7 +117,8 @@ void TestConfigFiles::duplicateCopiesEveryFile()
 {
     QVERIFY(!duplicateConfiguration(m_projects, u"Plant A"_s, u"Plant A (2)"_s));
     for (const QString &file : {u"ParGen.xml"_s, u"bin/bank.bin"_s})
-        QCOMPARE(readFile(m_projects + u"/Plant A (2)/"_s + file), readFile(m_projects + u"/Plant A/"_s + file));
+        QCOMPARE(readFile(m_projects + u"/Plant A (2)/"_s + file),
+                 readFile(m_projects + u"/Plant A/"_s + file));
     QCOMPARE(listing(m_projects), (QStringList{u"Other"_s, u"Plant A"_s, u"Plant A (2)"_s}));
 }
 
@@ -257,7 +258,7 @@ void TestConfigFiles::languagesCopiedOnFirstStart()
     QCOMPARE(readFile(lang + u"/Deutsch.lng"_s), QByteArray("STR17 = Neu v2\n")); // untouched: follows
     QCOMPARE(readFile(lang + u"/Italiano.lng"_s), QByteArray("STR17 = Mio\n"));   // changed: kept
     prepareWorkspace(exe, false, user);
-    QCOMPARE(readFile(lang + u"/Italiano.lng"_s), QByteArray("STR17 = Mio\n"));   // and kept later
+    QCOMPARE(readFile(lang + u"/Italiano.lng"_s), QByteArray("STR17 = Mio\n")); // and kept later
 
     // The texts load from the user's workspace.
     AppState app(exe, user);

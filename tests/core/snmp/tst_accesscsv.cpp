@@ -31,11 +31,12 @@ TextTable englishTexts()
 
 SNMPWriteRow goodWrite(int n)
 {
-    return {u"Y"_s, u"Private"_s, u"Int"_s, QString::number(n * 2), u"0"_s, u"16"_s, u"set%1"_s.arg(n),
-            u"None"_s, u"m%1"_s.arg(n)};
+    return {u"Y"_s,  u"Private"_s,      u"Int"_s,  QString::number(n * 2), u"0"_s,
+            u"16"_s, u"set%1"_s.arg(n), u"None"_s, u"m%1"_s.arg(n)};
 }
 
-const QByteArray kWriteHeader = "Enable,Community_Name,Type,Position,Bit,NumBits,Description,Conversion,Mnemonic\r\n";
+const QByteArray kWriteHeader =
+    "Enable,Community_Name,Type,Position,Bit,NumBits,Description,Conversion,Mnemonic\r\n";
 
 } // namespace
 
@@ -64,7 +65,8 @@ void TestAccessCsv::quoting()
     t.write[0].Mnemonic = mnemonic;
     t.write[1] = goodWrite(2);
     const QByteArray csv = exportCsv(t, AccessPage::Write);
-    QCOMPARE(csv, kWriteHeader + "Y,Private,Int,2,0,16,set1,None," + field + "\r\nY,Private,Int,4,0,16,set2,None,m2\r\n");
+    QCOMPARE(csv, kWriteHeader + "Y,Private,Int,2,0,16,set1,None," + field +
+                      "\r\nY,Private,Int,4,0,16,set2,None,m2\r\n");
     const CsvImport back = importCsv(csv, AccessPage::Write, AccessTable());
     QVERIFY(back.ok());
     QCOMPARE(back.table.write[0].Mnemonic, mnemonic);
@@ -90,7 +92,8 @@ void TestAccessCsv::refusals_data()
     // clang-format on
     QByteArray many = kWriteHeader;
     for (int i = 0; i < 257; ++i)
-        many += "Y,Private,Int," + QByteArray::number(i * 2) + ",0,8,s" + QByteArray::number(i) + ",None,\r\n";
+        many +=
+            "Y,Private,Int," + QByteArray::number(i * 2) + ",0,8,s" + QByteArray::number(i) + ",None,\r\n";
     QTest::addRow("257 rows") << many << u"CSV line 258: the table holds at most 256 rows"_s;
 }
 

@@ -271,7 +271,7 @@ void TestAccessEditor::fillDown()
 void TestAccessEditor::pasteCells_data()
 {
     QTest::addColumn<int>("col");
-    QTest::addColumn<QString>("tsv"); // rows by '|', cells by ';'
+    QTest::addColumn<QString>("tsv");     // rows by '|', cells by ';'
     QTest::addColumn<QString>("refused"); // "row,col,value" or empty
     // clang-format off
     QTest::addRow("two rows over four columns")   << 1  << u"Y;Public;Int;N|N;Private;String;Y"_s << u""_s;
@@ -304,8 +304,8 @@ void TestAccessEditor::pasteCells()
         return;
     }
     QVERIFY(!refusal);
-    const QList<QStringList> back = editor.copyCells(AccessPage::Read, 2, 1 + int(values.size()), col,
-                                                     col + int(values.first().size()));
+    const QList<QStringList> back =
+        editor.copyCells(AccessPage::Read, 2, 1 + int(values.size()), col, col + int(values.first().size()));
     QCOMPARE(back.first().mid(0, values.first().size()), values.first());
     QCOMPARE(editor.grid(AccessPage::Read).cell(13, 2), QString()); // Conversion untouched
     QVERIFY(editor.undo());

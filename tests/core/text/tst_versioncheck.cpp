@@ -1,7 +1,7 @@
 #include "core/text/VersionCheck.h"
 
-#include <QElapsedTimer>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "common/LocalHttpServer.h"

@@ -38,8 +38,8 @@ public:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         // -L: stay in the foreground; -c: writes may create files; -p: no checks beyond the file
         // system's own; -u: the user the transfers run as.
-        m_process.start(Tftpd, {u"-L"_s, u"-c"_s, u"-p"_s, u"-u"_s, u"root"_s,
-                                u"-a"_s, u"%1:%2"_s.arg(address).arg(port), dir});
+        m_process.start(Tftpd, {u"-L"_s, u"-c"_s, u"-p"_s, u"-u"_s, u"root"_s, u"-a"_s,
+                                u"%1:%2"_s.arg(address).arg(port), dir});
         m_started = m_process.waitForStarted(5000);
         QThread::msleep(200); // until it listens
     }

@@ -159,7 +159,8 @@ void TestUpdaterLaunch::executeWithoutUpdater()
     QVERIFY(r.job.ok());
     QVERIFY(QFile::exists(dir.filePath(u"Ethernet_Update.xml"_s)));
     QCOMPARE(r.launch.status, LaunchOutcome::NotStarted);
-    QCOMPARE(r.message(texts), u"The update program %1 was not found."_s.arg(QDir::toNativeSeparators(updaterProgramPath(dir.path()))));
+    QCOMPARE(r.message(texts), u"The update program %1 was not found."_s.arg(
+                                   QDir::toNativeSeparators(updaterProgramPath(dir.path()))));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterLaunch)

@@ -15,9 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -438,7 +438,11 @@ void TestParGenEditor::staysInsideTheScreen()
     f.show([&](TFParGen &w) {
         choose(w.CB_PROFI_SNMP_Secure_Lev, level);
         const QRect frame = w.frameGeometry();
-        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
         QCOMPARE(w.SB_Sections->verticalScrollBar()->maximum() > 0, scrolls);
         // OK and Cancel lie inside the window, below the sections.
         QVERIFY(w.rect().contains(w.Btn_OK->geometry()) && w.rect().contains(w.Btn_Cancel->geometry()));

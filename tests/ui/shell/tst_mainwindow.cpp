@@ -370,7 +370,8 @@ void TestMainWindow::qtTextsFollowTheLanguage()
     Fixture f([&](const QDir &d) {
         d.mkpath(QStringLiteral("LANGUAGE"));
         for (const char *name : {"Deutsch", "Français", "Italiano", "Español", "English"})
-            QVERIFY(writeFile(d.filePath(QStringLiteral("LANGUAGE/%1.lng").arg(QString::fromUtf8(name))), "STR17 = x\n"));
+            QVERIFY(writeFile(d.filePath(QStringLiteral("LANGUAGE/%1.lng").arg(QString::fromUtf8(name))),
+                              "STR17 = x\n"));
     });
     f.app.setLanguage(QStringLiteral("Deutsch"));
     f.window->Change_Language();

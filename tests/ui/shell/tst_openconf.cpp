@@ -218,7 +218,8 @@ void TestOpenConf::exportThenImportUnderAnotherName()
     QVERIFY(f.desktop.errors.isEmpty());
     QCOMPARE(f.dialog->Name_Conf, u"From colleague"_s);
     for (const QString &file : {u"ParGen.xml"_s, u"bin/bank.bin"_s})
-        QCOMPARE(readFile(f.projects() + u"/From colleague/"_s + file), readFile(f.projects() + u"/Plant B/"_s + file));
+        QCOMPARE(readFile(f.projects() + u"/From colleague/"_s + file),
+                 readFile(f.projects() + u"/Plant B/"_s + file));
 
     // Cancelling the name question imports nothing.
     f.desktop.openPaths = {archive};

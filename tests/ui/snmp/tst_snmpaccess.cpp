@@ -6,13 +6,13 @@
 #include "ui/snmp/BuildMib.h"
 #include "ui/snmp/USNMP_Trap_Access.h"
 
+#include "ui/snmp/DataMapView.h"
 #include <QApplication>
 #include <QClipboard>
-#include <QItemSelectionModel>
-#include "ui/snmp/DataMapView.h"
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -288,9 +288,9 @@ void TestSnmpAccess::okChecksThenSaves_data()
     QTest::addColumn<QList<Attrs>>("write");
     QTest::addColumn<QString>("message"); // empty: saved and closed
     QTest::addColumn<int>("savedReadRows");
-    QTest::addColumn<int>("askedRow");    // the row named by the question about rows that would be lost
-    QTest::addColumn<bool>("yes");        // the answer to it
-    QTest::addColumn<QPoint>("cell");     // (column, row) of a refusal, column negative on the write page
+    QTest::addColumn<int>("askedRow"); // the row named by the question about rows that would be lost
+    QTest::addColumn<bool>("yes");     // the answer to it
+    QTest::addColumn<QPoint>("cell");  // (column, row) of a refusal, column negative on the write page
     const Attrs off{{u"Enable"_s, u"N"_s}, {u"Type"_s, u""_s}};
     const Attrs noCommunity{{u"Community_Name"_s, u"  "_s}};
     // Every cell but the check boxes empty or blank: not in use, so nothing is lost with it.
@@ -525,7 +525,8 @@ void TestSnmpAccess::pastePermission()
     if (reopen) {
         QTest::mouseClick(f.window->Btn_Cancel, Qt::LeftButton);
         f.show();
-        QCOMPARE(f.app.Row_Clipboard.value(0).size(), 14); // the clipboard outlives the showing, the permission not
+        QCOMPARE(f.app.Row_Clipboard.value(0).size(),
+                 14); // the clipboard outlives the showing, the permission not
     }
     const AccessPage target = pastePage == 0 ? AccessPage::Read : AccessPage::Write;
     f.showPage(target);
@@ -689,9 +690,9 @@ void TestSnmpAccess::unwritableFileKeepsWindowOpen()
 
 void TestSnmpAccess::cancelAsksWhenChanged_data()
 {
-    QTest::addColumn<QString>("how");    // Cancel, Escape or the close box
-    QTest::addColumn<QString>("edit");   // the description typed in row 1, or nothing
-    QTest::addColumn<bool>("yes");       // the answer to #187
+    QTest::addColumn<QString>("how");  // Cancel, Escape or the close box
+    QTest::addColumn<QString>("edit"); // the description typed in row 1, or nothing
+    QTest::addColumn<bool>("yes");     // the answer to #187
     QTest::addColumn<bool>("asked");
     // clang-format off
     QTest::addRow("Cancel, Yes")                 << u"cancel"_s << u"changed"_s << true  << true;
@@ -725,8 +726,7 @@ void TestSnmpAccess::cancelAsksWhenChanged()
         QCOMPARE(f.window->focusWidget(), f.window->Btn_DelRow);
         QVERIFY(f.window->isVisible());
         QTest::keyClick(f.window->focusWidget(), Qt::Key_Escape);
-    }
-    else
+    } else
         f.window->close();
     QCOMPARE(f.desktop.questions, asked ? QStringList{f.app.texts[187]} : QStringList());
     const bool closes = !asked || yes;
@@ -996,7 +996,7 @@ QString descriptions(const Fixture &f, AccessPage page, int count)
 
 void TestSnmpAccess::severalRows_data()
 {
-    QTest::addColumn<QString>("action"); // delete / paste
+    QTest::addColumn<QString>("action");  // delete / paste
     QTest::addColumn<QList<int>>("rows"); // selected (delete) or copied (paste)
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("targetPage"); // paste only
@@ -1025,7 +1025,8 @@ void TestSnmpAccess::severalRows()
     QFETCH(QString, message);
     QFETCH(QString, after);
     Fixture f;
-    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s), readRow(u"c"_s), readRow(u"d"_s)}, {writeRow(u"w"_s)}));
+    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s), readRow(u"c"_s), readRow(u"d"_s)},
+                        {writeRow(u"w"_s)}));
     f.show();
     f.desktop.answers = answers;
     AccessGridView *read = f.grid(AccessPage::Read);
@@ -1093,8 +1094,9 @@ void TestSnmpAccess::fillDownLaysOutPositions()
     f.show();
     AccessGridView *g = f.grid(AccessPage::Read);
     g->setCurrentIndex(g->model()->index(0, Position));
-    g->selectionModel()->select(QItemSelection(g->model()->index(0, Position), g->model()->index(3, Position)),
-                                QItemSelectionModel::ClearAndSelect);
+    g->selectionModel()->select(
+        QItemSelection(g->model()->index(0, Position), g->model()->index(3, Position)),
+        QItemSelectionModel::ClearAndSelect);
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     g->setFocus();
@@ -1123,7 +1125,8 @@ void TestSnmpAccess::clipboardRoundTrip()
     g->setFocus();
     QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
     // The hidden Conversion column is left out, as a spreadsheet never saw it.
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"192.168.1.125\t\"say \"\"hi\"\"\"\n192.168.1.125\tnote b\n"_s);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"192.168.1.125\t\"say \"\"hi\"\"\"\n192.168.1.125\tnote b\n"_s);
     f.select(AccessPage::Read, 5, Ip);
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f.cell(AccessPage::Read, 5, Mnemonic), u"say \"hi\""_s);
@@ -1132,7 +1135,8 @@ void TestSnmpAccess::clipboardRoundTrip()
     QGuiApplication::clipboard()->setText(u"3\t7\n9\t8\n"_s);
     f.select(AccessPage::Read, 8, Bit);
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.desktop.errors, QStringList{u"Row 9, column Start Bit cannot hold \"9\": nothing was pasted."_s});
+    QCOMPARE(f.desktop.errors,
+             QStringList{u"Row 9, column Start Bit cannot hold \"9\": nothing was pasted."_s});
     QCOMPARE(f.cell(AccessPage::Read, 8, Bit), QString());
 }
 
@@ -1156,10 +1160,11 @@ void TestSnmpAccess::okAsksAboutSharedBits()
     QFETCH(QStringList, questions);
     QFETCH(bool, saved);
     Fixture f;
-    QVERIFY(f.writeTrap({readRow(u"a"_s), readRow(u"b"_s, {{u"Position"_s, u"20"_s}}),
-                         readRow(u"c"_s, {{u"Position"_s, u"5"_s}, {u"Bit"_s, u"7"_s}, {u"NumBits"_s, u"1"_s}}),
-                         readRow(u"d"_s, {{u"Enable"_s, u"N"_s}})},
-                        {writeRow(u"w1"_s), writeRow(u"w2"_s)}));
+    QVERIFY(
+        f.writeTrap({readRow(u"a"_s), readRow(u"b"_s, {{u"Position"_s, u"20"_s}}),
+                     readRow(u"c"_s, {{u"Position"_s, u"5"_s}, {u"Bit"_s, u"7"_s}, {u"NumBits"_s, u"1"_s}}),
+                     readRow(u"d"_s, {{u"Enable"_s, u"N"_s}})},
+                    {writeRow(u"w1"_s), writeRow(u"w2"_s)}));
     f.show();
     f.type(AccessPage::Read, 2, Mnemonic, u"changed"_s);
     f.desktop.answers = answers;
@@ -1172,7 +1177,8 @@ void TestSnmpAccess::okAsksAboutSharedBits()
 void TestSnmpAccess::exportThenImport()
 {
     Fixture f;
-    QVERIFY(f.writeTrap({readRow(u"a"_s, {{u"Mnemonic"_s, u"Füllstand, \"oben\""_s}}), readRow(u"b"_s, {{u"Position"_s, u"8"_s}})},
+    QVERIFY(f.writeTrap({readRow(u"a"_s, {{u"Mnemonic"_s, u"Füllstand, \"oben\""_s}}),
+                         readRow(u"b"_s, {{u"Position"_s, u"8"_s}})},
                         {writeRow(u"w"_s)}));
     f.show();
     const QString csv = f.dir.filePath(u"read.csv"_s);

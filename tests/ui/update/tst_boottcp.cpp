@@ -1,8 +1,8 @@
 #include "core/image/ConfigImage.h"
 #include "core/shell/AppState.h"
+#include "core/shell/ModelIdentity.h"
 #include "core/update/UpdaterJob.h"
 #include "core/update/UpdaterLaunch.h"
-#include "core/shell/ModelIdentity.h"
 #include "mock/FakeDesktop.h"
 #include "mock/FakeDeviceLink.h"
 #include "mock/FakeEchoClient.h"
@@ -54,7 +54,10 @@ struct Folders
         // The installation's firmware lies in MASTER.
         writeFile(firmwareFile(), "firmware");
     }
-    QString firmwareFile() const { return QDir(app.workspace.masterDir()).filePath(ModelIdentity::firmwareFile()); }
+    QString firmwareFile() const
+    {
+        return QDir(app.workspace.masterDir()).filePath(ModelIdentity::firmwareFile());
+    }
     QString path(const QString &name) const { return dir.filePath(name); }
     QString configFile(const QString &name) const { return QDir(app.configuration.folder).filePath(name); }
     QString bankFile() const { return configFile(u"bin/bank.bin"_s); }
@@ -284,7 +287,7 @@ void TestBootTcp::pingResult_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("textNo");
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("found"); // Next may go on
+    QTest::addColumn<bool>("found");    // Next may go on
     QTest::addColumn<QString>("hello"); // C: the converter answers Hello, -: nothing does, X: another device
     const QStringList good{u"192"_s, u"168"_s, u"2"_s, u"205"_s};
     const QColor green(0, 128, 0), red(255, 0, 0), amber(176, 96, 0);
@@ -362,7 +365,7 @@ void TestBootTcp::nextRefused_data()
 {
     QTest::addColumn<QString>("script"); // empty: no ping
     QTest::addColumn<bool>("editAfterPing");
-    QTest::addColumn<QString>("last");   // what E_IP4 holds
+    QTest::addColumn<QString>("last"); // what E_IP4 holds
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focusField"); // the edit with the cursor afterwards, 0: not moved
     const QString askPing = u"Press Ping first: the device must answer before you go on"_s;
@@ -868,10 +871,11 @@ void TestBootTcp::compareWithDevice()
     if (device == u"differs") {
         // The device holds the image of the same configuration with one read object more.
         const QByteArray table = readFile(f.app.configuration.snmpTrapPath);
-        QVERIFY(writeFile(f.app.configuration.snmpTrapPath,
-                          "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" "
-                          "Position=\"10\" Bit=\"0\" NumBits=\"16\" On_Change=\"Y\" Description=\"temp1\" "
-                          "IP_Address=\"192.168.1.5\"/></SNMP_Trap_Read></SNMP_Trap>"));
+        QVERIFY(
+            writeFile(f.app.configuration.snmpTrapPath,
+                      "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" "
+                      "Position=\"10\" Bit=\"0\" NumBits=\"16\" On_Change=\"Y\" Description=\"temp1\" "
+                      "IP_Address=\"192.168.1.5\"/></SNMP_Trap_Read></SNMP_Trap>"));
         image = configurationImage(f.app);
         if (table.isEmpty())
             QVERIFY(QFile::remove(f.app.configuration.snmpTrapPath));
@@ -958,7 +962,8 @@ void TestBootTcp::compareWithRealDevice()
     DeviceProcess device(address, f.path(u"mem"_s));
     QVERIFY(device.ready());
     QString said;
-    f.desktop.modalSteps << [&](QDialog &dialog) { said = static_cast<TFCompareDevice &>(dialog).L_Result->text(); };
+    f.desktop.modalSteps <<
+        [&](QDialog &dialog) { said = static_cast<TFCompareDevice &>(dialog).L_Result->text(); };
     f.setAddress(address.split(u'.'));
     QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
     QCOMPARE(f.d().LPing->text(), u"Device Found!"_s);
