@@ -1,5 +1,5 @@
 // The files the writers produce, byte for byte: indentation, empty elements written <Name/>, the comment
-// after the root element, and how each special character of a text is written (<, &, >, quotes, tab,
+// after the root element, and how each unusual character of a text is written (<, &, >, quotes, tab,
 // line feed, carriage return, characters beyond ASCII). Set TESSARO_UPDATE_GOLDEN=1 to write the files
 // anew from today's writers, then read the difference before committing it.
 #include "core/comm/CommSettings.h"
@@ -29,7 +29,7 @@ namespace {
 const QString kSpecial =
     u"a<b&c>d\"e'f\tg\nh\ri ]]> \u00E9\u00FF\u20AC"_s + QString::fromUcs4(U"\U0001F600") + u"  "_s;
 
-CommSettings specialCommSettings()
+CommSettings unusualCommSettings()
 {
     CommSettings s;
     s.ip = {u"10"_s, u"<1>"_s, u""_s, u"&"_s};
@@ -53,7 +53,7 @@ CommSettings specialCommSettings()
     return s;
 }
 
-AppSettings specialAppSettings()
+AppSettings unusualAppSettings()
 {
     AppSettings s;
     s.projectName = kSpecial;
@@ -76,7 +76,7 @@ UpdaterJobInput jobInput(bool firmware, bool configuration)
     return in;
 }
 
-UpdaterJobInput specialJobInput()
+UpdaterJobInput unusualJobInput()
 {
     UpdaterJobInput in = jobInput(true, true);
     in.address = {u"1"_s, u"<2>"_s, u""_s, u"&4"_s};
@@ -93,14 +93,14 @@ void TestXmlGolden::writers_data()
     QTest::addColumn<QByteArray>("written");
     // clang-format off
     QTest::addRow("ParGen, defaults")            << u"ParGen-defaults.xml"_s  << parGenXml(CommSettings{});
-    QTest::addRow("ParGen, special texts")       << u"ParGen-special.xml"_s   << parGenXml(specialCommSettings());
+    QTest::addRow("ParGen, unusual texts")       << u"ParGen-unusual.xml"_s   << parGenXml(unusualCommSettings());
     QTest::addRow("settings, defaults")          << u"Tessaro-defaults.xml"_s << settingsXml(AppSettings{});
-    QTest::addRow("settings, special texts")     << u"Tessaro-special.xml"_s  << settingsXml(specialAppSettings());
+    QTest::addRow("settings, unusual texts")     << u"Tessaro-unusual.xml"_s  << settingsXml(unusualAppSettings());
     QTest::addRow("job, firmware and configuration") << u"Job-both.xml"_s     << Compile_XML_Parameter(jobInput(true, true));
     QTest::addRow("job, firmware only")          << u"Job-firmware.xml"_s     << Compile_XML_Parameter(jobInput(true, false));
     QTest::addRow("job, configuration only")     << u"Job-configuration.xml"_s << Compile_XML_Parameter(jobInput(false, true));
     QTest::addRow("job, no operation")           << u"Job-none.xml"_s         << Compile_XML_Parameter(jobInput(false, false));
-    QTest::addRow("job, special texts")          << u"Job-special.xml"_s      << Compile_XML_Parameter(specialJobInput());
+    QTest::addRow("job, unusual texts")          << u"Job-unusual.xml"_s      << Compile_XML_Parameter(unusualJobInput());
     // clang-format on
 }
 

@@ -19,9 +19,9 @@ private slots:
 namespace {
 
 // A read row from "Type Position Bit Size", enabled, with a community.
-SNMPReadRow row(const QString &spec)
+SNMPReadRow row(const QString &fields)
 {
-    const QStringList p = spec.split(u' ');
+    const QStringList p = fields.split(u' ');
     SNMPReadRow r;
     r.Enable = u"Y"_s;
     r.Community_Name = u"Public"_s;
