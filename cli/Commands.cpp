@@ -338,13 +338,12 @@ int csv(const QStringList &args)
         }
         return 0;
     }
-    QFile file(args.at(3));
-    if (!QFileInfo(args.at(3)).isFile() || file.size() > 16 * 1024 * 1024 ||
-        !file.open(QIODevice::ReadOnly)) {
-        err(QStringLiteral("tessaro-cli: cannot read %1").arg(args.at(3)));
+    const Result<QByteArray> bytes = readCsvFile(args.at(3));
+    if (!bytes.ok()) {
+        err(QStringLiteral("tessaro-cli: cannot read %1: %2").arg(args.at(3), bytes.error));
         return 2;
     }
-    const CsvImport result = importCsv(file.readAll(), page, current.value);
+    const CsvImport result = importCsv(bytes.value, page, current.value);
     if (!result.ok()) {
         out((csvFailureMessage(texts, *result.failure) + u'\n').toUtf8());
         return 1;

@@ -4,6 +4,8 @@
 #include "core/text/TextNames.h"
 #include "core/text/TextTable.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <csv.h>
 
 namespace tessaro {
@@ -209,6 +211,26 @@ CsvImport importCsv(const QByteArray &bytes, AccessPage page, const AccessTable 
     }
     result.overlaps = (page == AccessPage::Read ? readArrayMap(alone) : writeArrayMap(alone)).overlaps;
     return result;
+}
+
+Result<QByteArray> readCsvFile(const QString &path)
+{
+    constexpr qint64 maxBytes = 16 * 1024 * 1024;
+    const auto refused = [&](const QString &why) { return Result<QByteArray>{{}, why}; };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refused(QStringLiteral("there is no such file"));
+    if (!info.isFile())
+        return refused(QStringLiteral("it is not a file"));
+    if (info.size() > maxBytes)
+        return refused(QStringLiteral("it is larger than 16 MiB"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(file.errorString());
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return refused(QStringLiteral("it is larger than 16 MiB"));
+    return {std::move(bytes), {}};
 }
 
 QString csvFailureMessage(const TextTable &texts, const CsvFailure &failure)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Result.h"
+
 #include "core/snmp/AccessEditor.h"
 #include "core/snmp/DataMap.h"
 
@@ -55,6 +57,9 @@ struct CsvImport
     bool ok() const { return !failure; }
 };
 CsvImport importCsv(const QByteArray &bytes, AccessPage page, const AccessTable &current);
+// The bytes of a CSV file to import: a regular file of at most 16 MiB (a full table is far below 1 MB),
+// or why it cannot be read ("it is larger than 16 MiB").
+Result<QByteArray> readCsvFile(const QString &path);
 QString csvFailureMessage(const TextTable &texts, const CsvFailure &failure);
 // "Rows 4 and 9 of the read table share bits of byte 12."
 QString overlapMessage(const TextTable &texts, AccessPage page, const SpanOverlap &overlap);

@@ -14,7 +14,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -28,7 +27,6 @@ namespace tessaro {
 
 namespace {
 constexpr int kSmallButton = 28;
-constexpr qint64 kMaxCsvSize = 16 * 1024 * 1024; // a full table is far below 1 MB
 } // namespace
 
 void TFSNMP_Trap_Access::setUpScale()
@@ -230,13 +228,13 @@ void TFSNMP_Trap_Access::Btn_ImportClick()
                                                 m_app.configuration.folder, m_app.texts[Text::CsvFilter]);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCsvSize) {
-        m_desktop.showError(this,
-                            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const Result<QByteArray> bytes = readCsvFile(path);
+    if (!bytes.ok()) {
+        m_desktop.showError(
+            this, QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), bytes.error));
         return;
     }
-    const CsvImport result = importCsv(file.readAll(), page, m_editor.table());
+    const CsvImport result = importCsv(bytes.value, page, m_editor.table());
     if (!result.ok()) {
         m_desktop.showError(this, csvFailureMessage(m_app.texts, *result.failure));
         return;
