@@ -17,7 +17,7 @@
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"
 #include "core/update/DevicePing.h"
-#include "core/update/DeviceRead.h"
+#include "net/DeviceRead.h"
 
 #include <QFile>
 #include <QFileInfo>

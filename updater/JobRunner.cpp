@@ -1,7 +1,7 @@
 #include "JobRunner.h"
 
-#include "core/update/CommandClient.h"
 #include "core/update/DeviceProtocol.h"
+#include "net/CommandClient.h"
 
 #include <QDir>
 #include <QFileInfo>

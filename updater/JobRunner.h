@@ -2,7 +2,7 @@
 
 #include "ExitCodes.h"
 #include "core/update/JobReader.h"
-#include "core/update/TftpClient.h"
+#include "net/TftpClient.h"
 
 #include <QObject>
 #include <atomic>

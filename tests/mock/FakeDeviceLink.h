@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/update/DeviceRead.h"
+#include "core/update/DeviceLink.h"
 
 #include <QThread>
 #include <atomic>
@@ -27,13 +27,13 @@ public:
     std::atomic_int depth = 0;
     std::atomic_int deepest = 0; // more than 1 when a request was made while another one ran
 
-    DeviceIdentity identify(const QHostAddress &) override
+    DeviceIdentity identify(const QString &) override
     {
         ++identifies;
         wait();
         return identity;
     }
-    DeviceImageRead readImage(const QHostAddress &) override
+    DeviceImageRead readImage(const QString &) override
     {
         ++reads;
         wait();

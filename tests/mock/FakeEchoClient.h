@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/update/IcmpEcho.h"
+#include "core/update/EchoClient.h"
 
 #include <QString>
 #include <functional>
@@ -18,9 +18,9 @@ public:
     int requests = 0;
     int depth = 0;
     int deepest = 0; // more than 1 when a request was sent while another one waited
-    QHostAddress lastAddress;
+    QString lastAddress;
 
-    EchoReply echo(const QHostAddress &address, int, int payloadSize) override
+    EchoReply echo(const QString &address, int, int payloadSize) override
     {
         lastAddress = address;
         ++depth;

@@ -1,11 +1,10 @@
 #include "core/update/DevicePing.h"
 
 #include "core/common/Numbers.h"
-#include "core/update/IcmpEcho.h"
+#include "core/update/EchoClient.h"
 
 #include <QDateTime>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -52,8 +51,7 @@ PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock
 {
     // Only a dotted IPv4 literal is pinged: a host name would be looked up, which the device never needs.
     static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-    const QHostAddress host(address);
-    if (!dotted.match(address).hasMatch() || host.protocol() != QAbstractSocket::IPv4Protocol)
+    if (!dotted.match(address).hasMatch() || !Valid_IP(address).valid)
         return PingOutcome::Error;
 
     const qint64 start = clock.nowMs();
@@ -61,7 +59,7 @@ PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock
     int successes = 0;
     do {
         // The echo blocks until its reply or its time-out; then the windows get one 10 ms step.
-        const EchoReply reply = client.echo(host, settings.replyTimeoutMs, settings.payloadSize);
+        const EchoReply reply = client.echo(address, settings.replyTimeoutMs, settings.payloadSize);
         if (reply.status == EchoReply::Error)
             return PingOutcome::Error;
         answered = reply.status == EchoReply::Reply && reply.bytes > 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text/VersionCheck.h"
+#include "core/shell/VersionCheck.h"
 #include "ui/common/OnFirstUse.h"
 #include "ui/text/QtTranslations.h"
 

@@ -1,9 +1,9 @@
 #include "ui/text/USoftOptions.h"
 
 #include "core/shell/AppState.h"
+#include "core/shell/VersionCheck.h"
 #include "core/text/LanguagePages.h"
 #include "core/text/TextNames.h"
-#include "core/text/VersionCheck.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
 

@@ -1,12 +1,13 @@
 #include "ui/update/UBootTCP.h"
 
 #include "core/common/DottedAddress.h"
+#include "core/common/NetServices.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/ImageDecoder.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/text/TextNames.h"
-#include "core/update/IcmpEcho.h"
+#include "core/update/EchoClient.h"
 #include "core/update/UpdaterLaunch.h"
 #include "ui/common/WindowLook.h"
 #include "ui/platform/Desktop.h"
@@ -75,8 +76,8 @@ QCheckBox *addOption(QWidget *parent, const char *objectName, int x, int y)
 
 TFBootTCP::TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent, EchoClient *echo, DeviceLink *link)
     : FamilyDialog("TFBootTCP", parent), m_app(app), m_desktop(desktop),
-      m_ownEcho(echo ? nullptr : std::make_unique<IcmpEchoClient>()), m_echo(echo ? *echo : *m_ownEcho),
-      m_ownLink(link ? nullptr : std::make_unique<NetworkDeviceLink>()), m_link(link ? *link : *m_ownLink)
+      m_ownEcho(echo ? nullptr : netServices().echoClient()), m_echo(echo ? *echo : *m_ownEcho),
+      m_ownLink(link ? nullptr : netServices().deviceLink()), m_link(link ? *link : *m_ownLink)
 {
     setClientSize(kClientWidth, kClientHeight);
     addTitleBand(32);
@@ -303,7 +304,7 @@ void TFBootTCP::Btn_PingClick()
 bool TFBootTCP::converterAnswers()
 {
     // Application port first, then the boot loader's: nothing on the device is stopped.
-    const QHostAddress host(dottedAddress(address()));
+    const QString host = dottedAddress(address());
     return runAway([this, host] { return m_link.identify(host); }).isConverter();
 }
 
@@ -371,7 +372,7 @@ void TFBootTCP::Btn_CompareClick()
     DeviceImageRead read;
     {
         BusyCursor busy;
-        const QHostAddress host(dottedAddress(address()));
+        const QString host = dottedAddress(address());
         read = runAway([this, host] { return m_link.readImage(host); });
     }
     m_session.endCompare();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/update/DeviceLink.h"
 #include "core/update/DevicePing.h"
-#include "core/update/DeviceRead.h"
 #include "core/update/UpdateSession.h"
 #include "core/update/UpdaterJob.h"
 #include "core/update/UpdaterLaunch.h"
@@ -27,8 +27,8 @@ class TFBootTCP : public FamilyDialog
 {
     Q_OBJECT
 public:
-    // `echo` answers the pings; without one the dialog sends ICMP echo requests itself. `link` asks
-    // the device Hello and reads its image; without one the dialog asks on the network.
+    // `echo` answers the pings; without one the dialog sends ICMP echo requests through the network
+    // library. `link` asks the device Hello and reads its image; without one the network library does.
     TFBootTCP(AppState &app, Desktop &desktop, QWidget *parent = nullptr, EchoClient *echo = nullptr,
               DeviceLink *link = nullptr);
     ~TFBootTCP() override;
@@ -82,7 +82,7 @@ private:
     Desktop &m_desktop;
     std::unique_ptr<EchoClient> m_ownEcho;
     EchoClient &m_echo;
-    std::unique_ptr<NetworkDeviceLink> m_ownLink;
+    std::unique_ptr<DeviceLink> m_ownLink;
     DeviceLink &m_link;
     UpdateSession m_session;
     bool m_firmwarePresent = true;

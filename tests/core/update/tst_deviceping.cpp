@@ -1,5 +1,6 @@
 #include "core/update/DevicePing.h"
-#include "core/update/IcmpEcho.h"
+#include "core/update/EchoClient.h"
+#include "net/IcmpEcho.h"
 
 #include <QTest>
 #include <functional>
@@ -33,8 +34,8 @@ class ScriptedEcho : public EchoClient
 public:
     ScriptedEcho(FakeClock &clock, QString script) : m_clock(clock), m_script(std::move(script)) {}
     int attempts = 0;
-    QHostAddress lastAddress;
-    EchoReply echo(const QHostAddress &address, int timeoutMs, int payloadSize) override
+    QString lastAddress;
+    EchoReply echo(const QString &address, int timeoutMs, int payloadSize) override
     {
         lastAddress = address;
         [&] { QCOMPARE(payloadSize, 1024); }();
@@ -118,7 +119,7 @@ void TestDevicePing::runRules()
         QCOMPARE(echo.attempts, attempts);
     }
     QCOMPARE(clock.steps, echo.attempts); // one 10 ms step after every attempt
-    QCOMPARE(echo.lastAddress, QHostAddress(u"192.168.2.205"_s));
+    QCOMPARE(echo.lastAddress, u"192.168.2.205"_s);
 }
 
 void TestDevicePing::addressesThatAreNotPinged_data()
@@ -143,7 +144,7 @@ void TestDevicePing::addressesThatAreNotPinged()
 void TestDevicePing::realEchoToLoopback()
 {
     IcmpEchoClient client;
-    const EchoReply reply = client.echo(QHostAddress(u"127.0.0.1"_s), 400, 1024);
+    const EchoReply reply = client.echo(u"127.0.0.1"_s, 400, 1024);
     if (reply.status == EchoReply::Error)
         QSKIP(qPrintable(u"this machine allows no ICMP socket: "_s + reply.error));
     QCOMPARE(reply.status, EchoReply::Reply);

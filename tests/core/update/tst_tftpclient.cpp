@@ -1,7 +1,7 @@
 // The updater's TFTP client against a server no one here wrote: tftpd-hpa, started by the test on its
 // own loopback address, with and without options (it knows blksize and tsize but not windowsize, so
 // the client falls back to lock-step blocks), and a refusal in words.
-#include "core/update/TftpClient.h"
+#include "net/TftpClient.h"
 
 #include "common/TestFiles.h"
 

@@ -1,3 +1,4 @@
+#include "core/common/NetServices.h"
 #include "core/shell/AppState.h"
 #include "mock/FakeDesktop.h"
 #include "ui/common/WindowLook.h"
@@ -263,6 +264,8 @@ void TestMainWindow::dialogsMadeOnFirstUse()
     QCOMPARE(f.window->findChildren<QDialog *>().size(), 1);
     // The open list keeps its 335-pixel width inside the dialog, clear of the buttons' right edge.
     QCOMPARE(f.window->openConfDialog().ListBox1->width(), 335);
+    // Nothing so far needed the network: its library stays closed (it costs the start time and memory).
+    QVERIFY(!netServicesInUse());
 }
 
 void TestMainWindow::openFirstLineWithoutConfiguration()

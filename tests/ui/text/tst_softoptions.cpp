@@ -1,6 +1,7 @@
 #include "core/shell/AppState.h"
-#include "core/text/VersionCheck.h"
+#include "core/shell/VersionCheck.h"
 #include "mock/FakeDesktop.h"
+#include "net/NetworkServices.h"
 #include "ui/comm/UParGen.h"
 #include "ui/common/WindowLook.h"
 #include "ui/shell/UAbout.h"
@@ -104,6 +105,8 @@ class TestSoftOptions : public QObject
 {
     Q_OBJECT
 private slots:
+    // The windows reach the network through the network library, linked here.
+    void initTestCase() { useNetServices(networkServices()); }
     void layout();
     void alwaysOpensOnLanguageTab();
     void paging_data();

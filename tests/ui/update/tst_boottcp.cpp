@@ -6,6 +6,8 @@
 #include "mock/FakeDesktop.h"
 #include "mock/FakeDeviceLink.h"
 #include "mock/FakeEchoClient.h"
+#include "net/DeviceRead.h"
+#include "net/NetworkServices.h"
 #include "ui/shell/UTessaroFirmWare.h"
 #include "ui/update/UBootTCP.h"
 #include "ui/update/UCompareDevice.h"
@@ -152,6 +154,8 @@ class TestBootTcp : public QObject
 {
     Q_OBJECT
 private slots:
+    // The windows reach the network through the network library, linked here.
+    void initTestCase() { useNetServices(networkServices()); }
     void layoutOfBothPages();
     void prefill_data();
     void prefill();
@@ -419,7 +423,7 @@ void TestBootTcp::nextStoresAddress()
     QCOMPARE(f.d().LPing->text(), f.app.texts[84]);
     f.setAddress({u"10"_s, u"1"_s, u"1"_s, u"9"_s});
     QTest::mouseClick(f.d().Btn_Ping, Qt::LeftButton);
-    QCOMPARE(f.echo.lastAddress, QHostAddress(u"10.1.1.9"_s));
+    QCOMPARE(f.echo.lastAddress, u"10.1.1.9"_s);
     QTest::mouseClick(f.d().Btn_Next, Qt::LeftButton);
     QVERIFY(f.desktop.errors.isEmpty());
     QVERIFY(f.onOptionsPage());

@@ -1,4 +1,4 @@
-#include "core/update/CommandClient.h"
+#include "net/CommandClient.h"
 
 #include "core/update/DeviceProtocol.h"
 

@@ -1,4 +1,4 @@
-#include "core/update/TftpClient.h"
+#include "net/TftpClient.h"
 
 #include "core/update/Tftp.h"
 

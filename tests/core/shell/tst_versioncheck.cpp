@@ -1,4 +1,5 @@
-#include "core/text/VersionCheck.h"
+#include "core/shell/VersionCheck.h"
+#include "net/NetworkServices.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@ class TestVersionCheck : public QObject
 {
     Q_OBJECT
 private slots:
+    // The update check asks through the network library, linked here.
+    void initTestCase() { useNetServices(networkServices()); }
     void convVersion_data();
     void convVersion();
     void answers_data();

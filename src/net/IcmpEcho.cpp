@@ -1,6 +1,7 @@
-#include "core/update/IcmpEcho.h"
+#include "net/IcmpEcho.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <vector>
@@ -23,10 +24,10 @@
 
 namespace tessaro {
 
-EchoReply IcmpEchoClient::echo(const QHostAddress &address, int timeoutMs, int payloadSize)
+EchoReply IcmpEchoClient::echo(const QString &address, int timeoutMs, int payloadSize)
 {
     bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
+    const quint32 v4 = QHostAddress(address).toIPv4Address(&ok);
     if (!ok) {
         EchoReply r;
         r.status = EchoReply::Error;

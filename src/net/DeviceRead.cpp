@@ -1,7 +1,7 @@
-#include "core/update/DeviceRead.h"
+#include "net/DeviceRead.h"
 
 #include "core/image/ImageParameters.h"
-#include "core/update/CommandClient.h"
+#include "net/CommandClient.h"
 
 #include <QStringList>
 

@@ -1,24 +1,10 @@
-#include "core/update/DeviceHello.h"
+#include "net/DeviceHello.h"
 
-#include "core/shell/ModelIdentity.h"
-#include "core/update/CommandClient.h"
+#include "net/CommandClient.h"
 
 namespace tessaro {
 
 namespace P = DeviceProtocol;
-
-bool DeviceIdentity::isConverter() const
-{
-    return answered && deviceCode == ModelIdentity::deviceCode();
-}
-
-QString DeviceIdentity::describe() const
-{
-    return QStringLiteral("%1, %2, %3")
-        .arg(deviceCode.isEmpty() ? QStringLiteral("unknown device") : deviceCode,
-             inApplication() ? QStringLiteral("application") : QStringLiteral("boot loader"),
-             unlocked ? QStringLiteral("unlocked") : QStringLiteral("locked"));
-}
 
 namespace {
 

@@ -2,10 +2,9 @@
 
 #include "core/update/DeviceProtocol.h"
 
-#include <QHostAddress>
+#include <QByteArray>
 #include <QList>
 #include <QString>
-#include <atomic>
 
 namespace tessaro {
 
@@ -33,14 +32,27 @@ struct HelloSettings
     int triesPerPort = 3;
 };
 
-// Asks Hello on the application port and, only when nothing answers there, on the boot loader ports
-// in turn. Hello never stops a running application, on any port, so identifying a device changes
-// nothing on it. Blocking; `cancelled` may stop it from another thread.
-DeviceIdentity askHello(const QHostAddress &device, const HelloSettings &settings = {},
-                        const std::atomic_bool *cancelled = nullptr);
+// What reading the configuration image from a device gave.
+struct DeviceImageRead
+{
+    enum Kind { Ok, NoAnswer, Failed };
+    Kind kind = Ok;
+    QString error;           // in words, when not Ok
+    DeviceIdentity identity; // what Hello said before the read
+    QByteArray image;        // the image region's bytes (26624), when Ok
+    bool restarted = false;  // the device was running its application and was started again
+    bool ok() const { return kind == Ok; }
+};
 
-// Hello on the boot loader ports only: the port that serves transfers and commands for the boot loader.
-DeviceIdentity askBootLoaderHello(const QHostAddress &device, const HelloSettings &settings = {},
-                                  const std::atomic_bool *cancelled = nullptr);
+// How the configurator asks the device beyond the ping: Hello, and the image it holds. Both block;
+// the update dialog runs them away from its thread. `address` is a dotted IPv4 address such as
+// "192.168.2.205". The network library gives the real link; tests put a scripted one here.
+class DeviceLink
+{
+public:
+    virtual ~DeviceLink() = default;
+    virtual DeviceIdentity identify(const QString &address) = 0;
+    virtual DeviceImageRead readImage(const QString &address) = 0;
+};
 
 } // namespace tessaro
