@@ -1,4 +1,7 @@
+#include "core/common/NetServices.h"
+#include "core/common/ProjectLibrary.h"
 #include "core/shell/AppState.h"
+#include "core/shell/ArchiveServices.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/shell/WorkspaceLocation.h"
 #include "ui/platform/Desktop.h"
@@ -9,6 +12,32 @@
 #include <cstring>
 
 namespace {
+
+// Opens each library the configurator opens on first use, as it would, and says what came of it.
+int checkLibraries(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    struct Library
+    {
+        const char *name, *entry;
+        int version;
+        const char *what;
+    };
+    const Library libraries[] = {
+        {tessaro::kNetLibraryName, tessaro::kNetServicesEntryName, tessaro::kNetServicesInterface,
+         "network library"},
+        {tessaro::kArchiveLibraryName, tessaro::kArchiveServicesEntryName, tessaro::kArchiveServicesInterface,
+         "archive library"},
+    };
+    int failed = 0;
+    for (const Library &l : libraries) {
+        const tessaro::Result<void *> r = tessaro::openProjectLibrary(QString::fromLatin1(l.name), l.entry,
+                                                                      l.version, QString::fromLatin1(l.what));
+        std::printf("%s: %s\n", l.what, r.ok() ? "ok" : qPrintable(r.error));
+        failed += r.ok() ? 0 : 1;
+    }
+    return failed ? 1 : 0;
+}
 
 // --version and --help are the configurator's whole command line, answered before any window
 // system is needed; anything else on it is ignored.
@@ -25,10 +54,15 @@ int answerCommandLine(int argc, char *argv[])
                         "It keeps its workspace (PROJECTS, LANGUAGE, MASTER, Tessaro.xml) beside its\n"
                         "executable when that folder is writable, otherwise in the user's data folder\n"
                         "(~/.local/share/TessaroCX9137). The About dialog shows which.\n\n"
-                        "  -h, --help     Show this help and exit.\n"
-                        "  -v, --version  Show the version and exit.\n");
+                        "  -h, --help             Show this help and exit.\n"
+                        "  -v, --version          Show the version and exit.\n"
+                        "  --check-libraries      Open the network and archive libraries, which the\n"
+                        "                         configurator opens on first use, and say whether\n"
+                        "                         they can be used.\n");
             return 0;
         }
+        if (std::strcmp(argv[i], "--check-libraries") == 0)
+            return checkLibraries(argc, argv);
     }
     return -1;
 }

@@ -22,7 +22,7 @@ lintian --fail-on error --suppress-tags-from-file "$here/packaging/lintian-accep
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-for f in usr/bin/tessaro usr/bin/tessaro-cli usr/bin/Ethernet_Update usr/bin/tessaro-device \
+for f in usr/bin/tessaro usr/lib/tessaro/libtessaro_net.so usr/lib/tessaro/libtessaro_archive.so usr/bin/tessaro-cli usr/bin/Ethernet_Update usr/bin/tessaro-device \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png \
     usr/share/tessaro/LANGUAGE/English.lng usr/share/tessaro/LANGUAGE/Deutsch.lng \
@@ -34,6 +34,8 @@ version="$("$root/usr/bin/tessaro-cli" --version)"
 [ "$version" = "$("$root/usr/bin/tessaro" --version | sed 's/^tessaro/tessaro-cli/')" ] ||
     { echo "the programs disagree on the version" >&2; exit 1; }
 echo "$version"
+# The libraries the configurator opens on first use, found where the installed program looks.
+"$root/usr/bin/tessaro" --check-libraries
 # Installed where the user cannot write (/usr/bin): the workspace is the user's data folder.
 ws="$root/home/.local/share"
 mkdir -p "$ws/TessaroCX9137/PROJECTS/From package/bin"

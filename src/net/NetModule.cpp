@@ -3,8 +3,10 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT tessaro::NetServices *tessaro_net_services(int interfaceVersion)
+extern "C" Q_DECL_EXPORT void *tessaro_net_services(int interfaceVersion)
 {
     // A library built with another interface is refused rather than called wrongly.
-    return interfaceVersion == tessaro::kNetServicesInterface ? &tessaro::networkServices() : nullptr;
+    return interfaceVersion == tessaro::kNetServicesInterface
+               ? static_cast<tessaro::NetServices *>(&tessaro::networkServices())
+               : nullptr;
 }

@@ -1,13 +1,9 @@
 #include "core/common/NetServices.h"
 
+#include "core/common/ProjectLibrary.h"
 #include "core/update/DeviceLink.h"
 #include "core/update/EchoClient.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QPointer>
 #include <QTimer>
 #include <atomic>
 
@@ -72,23 +68,15 @@ NetServices &openedServices()
 {
     // Opened once, whichever thread asks first; never closed (objects it made may live to the end).
     static NetServices *const services = [] {
-        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-        const Result<NetServices *> opened = openNetLibrary(netLibraryCandidates(dir));
+        const Result<void *> opened =
+            openProjectLibrary(QString::fromLatin1(kNetLibraryName), kNetServicesEntryName,
+                               kNetServicesInterface, QStringLiteral("network library"));
         if (opened.ok())
-            return opened.value;
+            return static_cast<NetServices *>(opened.value);
         qWarning("%s", qPrintable(opened.error));
         return static_cast<NetServices *>(new MissingNetServices(opened.error));
     }();
     return *services;
-}
-
-QString libraryFileName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("tessaro_net.dll");
-#else
-    return QStringLiteral("libtessaro_net.so");
-#endif
 }
 
 } // namespace
@@ -109,39 +97,6 @@ void useNetServices(NetServices &services)
 bool netServicesInUse()
 {
     return g_inUse;
-}
-
-QStringList netLibraryCandidates(const QString &programDir)
-{
-    if (programDir.isEmpty())
-        return {};
-    const QString dir = QDir::fromNativeSeparators(programDir);
-    return {QDir::cleanPath(dir + u'/' + libraryFileName()),
-            QDir::cleanPath(dir + QStringLiteral("/../lib/tessaro/") + libraryFileName())};
-}
-
-Result<NetServices *> openNetLibrary(const QStringList &candidates)
-{
-    QStringList tried;
-    for (const QString &path : candidates) {
-        if (!QFileInfo(path).isFile()) {
-            tried << path;
-            continue;
-        }
-        QLibrary library(path);
-        const auto entry = reinterpret_cast<NetServicesEntry>(library.resolve(kNetServicesEntryName));
-        if (!entry)
-            return {nullptr, QStringLiteral("The network library %1 could not be opened: %2")
-                                 .arg(QDir::toNativeSeparators(path), library.errorString())};
-        NetServices *services = entry(kNetServicesInterface);
-        if (!services)
-            return {nullptr, QStringLiteral("The network library %1 belongs to another version of the program")
-                                 .arg(QDir::toNativeSeparators(path))};
-        return {services, {}};
-    }
-    for (QString &t : tried)
-        t = QDir::toNativeSeparators(t);
-    return {nullptr, QStringLiteral("The network library is missing (looked for %1)").arg(tried.join(QStringLiteral(", ")))};
 }
 
 } // namespace tessaro

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "core/common/Result.h"
-
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -51,16 +48,10 @@ void useNetServices(NetServices &services);
 // True once the network library has been opened (or services were given).
 bool netServicesInUse();
 
-// The files where the network library may be, for a program in `programDir`: beside the program
-// (the build tree, the one-folder install and Windows), then the private library folder of a system
-// install. Nothing from outside the program chooses them.
-QStringList netLibraryCandidates(const QString &programDir);
-// Opens the first candidate that exists and is the network library of this version.
-Result<NetServices *> openNetLibrary(const QStringList &candidates);
-
-// The library's entry point and the interface version both sides were built with.
-constexpr int kNetServicesInterface = 1;
-using NetServicesEntry = NetServices *(*)(int interfaceVersion);
+// The library the configurator opens (see ProjectLibrary.h): its name and entry point, and the
+// interface version both sides are built with (raise it when NetServices or what it passes changes).
+inline constexpr char kNetLibraryName[] = "tessaro_net";
 inline constexpr char kNetServicesEntryName[] = "tessaro_net_services";
+constexpr int kNetServicesInterface = 1;
 
 } // namespace tessaro

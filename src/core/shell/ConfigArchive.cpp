@@ -3,6 +3,7 @@
 #include "core/comm/ParGenFile.h"
 #include "core/common/Paths.h"
 #include "core/common/SaveFile.h"
+#include "core/shell/ArchiveServices.h"
 #include "core/shell/Configurations.h"
 #include "core/snmp/AccessTable.h"
 #include "core/text/TextNames.h"
@@ -318,6 +319,34 @@ Outcome importConfiguration(const QString &projectsDir, const QString &archivePa
     if (read.refusal)
         return read.refusal;
     return installConfiguration(projectsDir, name.isEmpty() ? read.content.name : name, read.content.files);
+}
+
+} // namespace tessaro
+
+namespace tessaro {
+
+namespace {
+
+class LinkedArchiveServices : public ArchiveServices
+{
+public:
+    WriteResult exportConfiguration(const QString &projectsDir, const QString &name,
+                                    const QString &archivePath) override
+    {
+        return tessaro::exportConfiguration(projectsDir, name, archivePath);
+    }
+    ArchiveRead loadConfigurationArchive(const QString &archivePath) override
+    {
+        return tessaro::loadConfigurationArchive(archivePath);
+    }
+};
+
+} // namespace
+
+ArchiveServices &linkedArchiveServices()
+{
+    static LinkedArchiveServices services;
+    return services;
 }
 
 } // namespace tessaro

@@ -6,6 +6,8 @@ namespace tessaro {
 
 QString Refusal::message(const TextTable &texts) const
 {
+    if (textNo == 0)
+        return detail;
     // One call for all arguments, so that a name holding "%2" is not taken for a place holder.
     QString text = texts[textNo];
     if (args.size() == 1)

@@ -1,7 +1,7 @@
 #include "ui/shell/UOpenConf.h"
 
 #include "core/shell/AppState.h"
-#include "core/shell/ConfigArchive.h"
+#include "core/shell/ArchiveServices.h"
 #include "core/shell/ConfigFiles.h"
 #include "core/text/TextNames.h"
 #include "ui/common/WindowLook.h"
@@ -208,7 +208,8 @@ void TFOpenConf::Btn_ExportClick()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + archiveExtension();
-    if (const WriteResult written = exportConfiguration(m_app.workspace.projectsDir(), name, path);
+    if (const WriteResult written =
+            archiveServices().exportConfiguration(m_app.workspace.projectsDir(), name, path);
         !written.ok())
         m_desktop.showError(this, t[Text::ExportFailed] + u'\n' + written.error);
 }
@@ -220,7 +221,7 @@ void TFOpenConf::Btn_ImportClick()
         m_desktop.openFileName(this, t[Text::ImportCaption], QDir::homePath(), t[Text::ArchiveFilter]);
     if (path.isEmpty())
         return;
-    const ArchiveRead read = loadConfigurationArchive(path);
+    const ArchiveRead read = archiveServices().loadConfigurationArchive(path);
     if (read.refusal) {
         m_desktop.showError(this, t[Text::ImportRefused] + u'\n' + read.refusal->message(t));
         return;

@@ -1,5 +1,6 @@
 #include "core/common/NetServices.h"
 #include "core/shell/AppState.h"
+#include "core/shell/ArchiveServices.h"
 #include "mock/FakeDesktop.h"
 #include "ui/common/WindowLook.h"
 #include "ui/shell/UAbout.h"
@@ -264,8 +265,10 @@ void TestMainWindow::dialogsMadeOnFirstUse()
     QCOMPARE(f.window->findChildren<QDialog *>().size(), 1);
     // The open list keeps its 335-pixel width inside the dialog, clear of the buttons' right edge.
     QCOMPARE(f.window->openConfDialog().ListBox1->width(), 335);
-    // Nothing so far needed the network: its library stays closed (it costs the start time and memory).
+    // Nothing so far needed the network or an archive: their libraries stay closed (they cost the
+    // start time and memory).
     QVERIFY(!netServicesInUse());
+    QVERIFY(!archiveServicesInUse());
 }
 
 void TestMainWindow::openFirstLineWithoutConfiguration()

@@ -1,6 +1,7 @@
 // The Open dialog's configuration buttons, driven as a user drives them: rename, duplicate, delete
 // (to the trash, or for good without one), export and import, with every answer scripted.
 #include "core/shell/AppState.h"
+#include "core/shell/ArchiveServices.h"
 #include "core/shell/ConfigArchive.h"
 #include "core/shell/ShellTexts.h"
 #include "mock/FakeDesktop.h"
@@ -66,6 +67,8 @@ class TestOpenConf : public QObject
 {
     Q_OBJECT
 private slots:
+    // Export and import reach the archive code linked here.
+    void initTestCase() { useArchiveServices(linkedArchiveServices()); }
     void buttonsBesideTheList();
     void rename_data();
     void rename();
