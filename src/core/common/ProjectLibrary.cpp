@@ -49,7 +49,8 @@ Result<void *> openProjectLibrary(const QStringList &candidates, const char *ent
         return {nullptr, QStringLiteral("The %1 %2 belongs to another version of the program")
                              .arg(what, QDir::toNativeSeparators(path))};
     }
-    return {nullptr, QStringLiteral("The %1 is missing (looked for %2)").arg(what, tried.join(QStringLiteral(", ")))};
+    return {nullptr,
+            QStringLiteral("The %1 is missing (looked for %2)").arg(what, tried.join(QStringLiteral(", ")))};
 }
 
 Result<void *> openProjectLibrary(const QString &name, const char *entry, int interfaceVersion,

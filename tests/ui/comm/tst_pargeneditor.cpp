@@ -1,5 +1,6 @@
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
+#include "core/comm/ParGenLayout.h"
 #include "core/image/ConfigImage.h"
 #include "core/shell/AppState.h"
 #include "mock/FakeDesktop.h"
@@ -166,57 +167,46 @@ void TestParGenEditor::okWritesFileTheImageBuildsFrom()
     QCOMPARE(builder.Build_Image(f.file(), f.app.configuration.snmpTrapPath), QString());
 }
 
+// The window lays itself out as the core's layout rule says (its own test holds every state); two
+// states, the fewest rows and the most, show that the selections reach the rule and its answer the
+// controls.
 void TestParGenEditor::heights_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<int>("level");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<int>("snmpHeight");
-    const QStringList v12{QStringLiteral("CB_PROFI_SNMP_Version")};
-    const QStringList noAuth =
-        v12 + QStringList{QStringLiteral("E_PROFI_SNMP_User"), QStringLiteral("CB_PROFI_SNMP_Secure_Lev")};
-    const QStringList authNoPriv = noAuth + QStringList{QStringLiteral("E_PROFI_SNMP_Auth_Pass"),
-                                                        QStringLiteral("CB_PROFI_SNMP_Auth_Mode")};
-    const QStringList authPriv = authNoPriv + QStringList{QStringLiteral("E_PROFI_SNMP_Priv_Pass"),
-                                                          QStringLiteral("CB_PROFI_SNMP_Priv_Mode")};
-    // clang-format off
-    QTest::addRow("version 1")        << 0 << 0 << v12        << 349;
-    QTest::addRow("version 2")        << 1 << 2 << v12        << 349;
-    QTest::addRow("3, NoAuth NoPriv") << 2 << 0 << noAuth     << 415;
-    QTest::addRow("3, Auth NoPriv")   << 2 << 1 << authNoPriv << 483;
-    QTest::addRow("3, Auth Priv")     << 2 << 2 << authPriv   << 551;
-    // clang-format on
+    QTest::addRow("version 1") << 0 << 0;
+    QTest::addRow("3, Auth Priv") << 2 << 2;
 }
 
 void TestParGenEditor::heights()
 {
     QFETCH(int, version);
     QFETCH(int, level);
-    QFETCH(QStringList, shown);
-    QFETCH(int, snmpHeight);
     Fixture f;
     f.show([&](TFParGen &w) {
         choose(w.CB_PROFI_SNMP_Secure_Lev, level);
         choose(w.CB_PROFI_SNMP_Version, version);
-        QCOMPARE(w.GB_PROFINET->geometry(), QRect(8, 70, 296, snmpHeight));
-        QCOMPARE(w.GB_Modbus_Slave->geometry(), QRect(8, 70 + snmpHeight + 6, 296, 226));
-        const int modbusBottom = 70 + snmpHeight + 6 + 226;
-        QCOMPARE(w.Btn_OK->geometry(), QRect(68, modbusBottom + 13, 112, 28));
-        QCOMPARE(w.Btn_Cancel->geometry(), QRect(192, modbusBottom + 13, 112, 28));
-        QCOMPARE(w.size(), QSize(312, modbusBottom + 54));
+        ParGenLayoutState state;
+        state.snmpVersion = version + 1;
+        state.securityLevel = level;
+        state.privMode = w.CB_PROFI_SNMP_Priv_Mode->currentIndex();
+        state.privHex = w.CB_PROFI_SNMP_Priv_Pass_Hex->isChecked();
+        const ParGenLayout expected = parGenLayout(state);
+        QCOMPARE(w.GB_PROFINET->geometry(), expected.snmpSection);
+        QCOMPARE(w.GB_Modbus_Slave->geometry(), expected.modbusSection);
+        QCOMPARE(w.Btn_OK->y(), expected.buttonsTop);
+        QCOMPARE(w.size(), expected.client);
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QStringList visible;
-        for (QWidget *c :
-             {static_cast<QWidget *>(w.CB_PROFI_SNMP_Version), static_cast<QWidget *>(w.E_PROFI_SNMP_User),
-              static_cast<QWidget *>(w.CB_PROFI_SNMP_Secure_Lev),
-              static_cast<QWidget *>(w.E_PROFI_SNMP_Auth_Pass),
-              static_cast<QWidget *>(w.CB_PROFI_SNMP_Auth_Mode),
-              static_cast<QWidget *>(w.E_PROFI_SNMP_Priv_Pass),
-              static_cast<QWidget *>(w.CB_PROFI_SNMP_Priv_Mode)}) {
-            if (c->isVisible())
-                visible << c->objectName();
+        const QWidget *rows[SnmpRowCount] = {w.CB_PROFI_SNMP_Version,    w.E_PROFI_SNMP_User,
+                                             w.CB_PROFI_SNMP_Secure_Lev, w.E_PROFI_SNMP_Auth_Pass,
+                                             w.CB_PROFI_SNMP_Auth_Mode,  w.E_PROFI_SNMP_Priv_Pass,
+                                             w.CB_PROFI_SNMP_Priv_Mode};
+        for (int r = 0; r < SnmpRowCount; ++r) {
+            const RowPlace &place = expected.rows[std::size_t(r)];
+            QCOMPARE(rows[r]->isVisible(), place.visible);
+            if (place.visible)
+                QCOMPARE(rows[r]->geometry(), place.field);
         }
-        QCOMPARE(visible, shown);
         // Everything shown lies inside its section and the window.
         for (QGroupBox *box : {w.GB_PROFINET, w.GB_Modbus_Slave}) {
             for (QWidget *c : box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -285,6 +285,9 @@ void TestBootTcp::dotKeyMovesOn()
     QCOMPARE(d.E_IP4->text(), u"5.9"_s);
 }
 
+// The ping's rules (attempts, replies without data, addresses that are not pinged) and the verdicts
+// are the core's, tested there; these rows show each verdict reaching the label in its colour, and Hello
+// asked only after an answered echo.
 void TestBootTcp::pingResult_data()
 {
     QTest::addColumn<QStringList>("address");
@@ -300,12 +303,7 @@ void TestBootTcp::pingResult_data()
     QTest::addRow("only the echo answers")   << good << u"R"_s   << 2200 << amber << true << u"-"_s;
     QTest::addRow("another device answers")  << good << u"R"_s   << 2200 << amber << true << u"X"_s;
     QTest::addRow("no answer")               << good << u"-"_s   << 83 << red   << false << u"C"_s;
-    QTest::addRow("empty replies")           << good << u"E"_s   << 83 << red   << false << u"C"_s;
-    QTest::addRow("answered, then stopped")  << good << u"R-"_s  << 83 << red   << false << u"C"_s;
     QTest::addRow("echo fails")              << good << u"!"_s   << 84 << red   << false << u"C"_s;
-    QTest::addRow("number above 255")        << QStringList{u"192"_s, u"168"_s, u"2"_s, u"256"_s} << u"R"_s << 84 << red << false << u"C"_s;
-    QTest::addRow("blank in a number")       << QStringList{u" 10"_s, u"0"_s, u"0"_s, u"7"_s}     << u"R"_s << 84 << red << false << u"C"_s;
-    QTest::addRow("a host name")             << QStringList{u"device"_s, u"local"_s, u"x"_s, u"y"_s} << u"R"_s << 84 << red << false << u"C"_s;
     // clang-format on
 }
 
