@@ -6,6 +6,7 @@
 #include "core/image/ConfigImage.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/snmp/MibWriter.h"
+#include "core/snmp/TextGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ private slots:
     void loadSnmpTrapWithSurplusRows();
     void loadAccessTable();
     void validateAccessTable();
+    void readIpAddresses();
     void writeMib();
     void writeMibWithoutSync();
     void buildImage();
@@ -89,6 +91,21 @@ void BenchImage::validateAccessTable()
     {
         QVERIFY(!checkAccessTable(t));
     }
+}
+
+void BenchImage::readIpAddresses()
+{
+    // The IP_Address cells of a full read table, as the image builder and the table check read them.
+    QStringList cells;
+    for (int i = 0; i < SnmpRows; ++i)
+        cells << QStringLiteral("192.168.%1.%2").arg(i / 64).arg(i);
+    quint32 sum = 0;
+    QBENCHMARK
+    {
+        for (const QString &cell : std::as_const(cells))
+            sum += Str_To_IP(cell).octets[3];
+    }
+    QVERIFY(sum > 0);
 }
 
 void BenchImage::writeMib()
