@@ -1,6 +1,6 @@
 #include "core/snmp/TextGrid.h"
 
-#include "core/common/Numbers.h"
+#include "core/common/Ipv4.h"
 
 #include <algorithm>
 
@@ -103,29 +103,8 @@ bool nameCharsRefused(const QString &text, bool firstLower)
 
 IpOctets Str_To_IP(QStringView text)
 {
-    IpOctets ip;
-    if (text.isEmpty()) {
-        ip.failed = true;
-        return ip;
-    }
-    // Views into the text: an address costs no copies. A plain search finds the dots: a part is a few
-    // characters, too short for the library's vectorised search to pay for its call.
-    QStringView s = text;
-    for (int i = 0; i < 4; ++i) {
-        const auto dotAt = std::find(s.begin(), s.end(), QChar(u'.'));
-        const qsizetype dot = dotAt == s.end() ? -1 : dotAt - s.begin();
-        const QStringView part = i < 3 ? (dot >= 0 ? s.left(dot) : QStringView()) : s;
-        const int v = readInt(part).value_or(-1);
-        if (v >= 0 && v <= 255) {
-            ip.octets[std::size_t(i)] = uint8_t(v);
-        } else {
-            ip.octets[std::size_t(i)] = 0;
-            ip.failed = true;
-        }
-        if (dot >= 0)
-            s = s.mid(dot + 1);
-    }
-    return ip;
+    const Ipv4Address ip = readIpv4(text, Ipv4Rules::tableCell());
+    return {ip.octets, !ip.ok()};
 }
 
 } // namespace tessaro

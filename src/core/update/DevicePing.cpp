@@ -1,6 +1,6 @@
 #include "core/update/DevicePing.h"
 
-#include "core/common/Numbers.h"
+#include "core/common/Ipv4.h"
 #include "core/update/EchoClient.h"
 
 #include <QDateTime>
@@ -12,22 +12,11 @@ namespace tessaro {
 
 ValidIp Valid_IP(const QString &text)
 {
+    const Ipv4Address ip = readIpv4(text, Ipv4Rules::storedDevice());
     ValidIp r;
-    QString rest = text.trimmed();
-    for (int i = 0; i < 3; ++i) {
-        const qsizetype dot = rest.indexOf(u'.');
-        if (dot < 0)
-            return r;
-        r.parts[std::size_t(i)] = rest.left(dot).trimmed();
-        rest = rest.mid(dot + 1).trimmed();
-    }
-    r.parts[3] = rest;
-    r.valid = true;
-    for (const QString &part : r.parts) {
-        const int v = readInt(part).value_or(-1);
-        if (v < 0 || v > 255)
-            r.valid = false;
-    }
+    r.valid = ip.ok();
+    for (std::size_t i = 0; i < r.parts.size(); ++i)
+        r.parts[i] = ip.parts[i].toString();
     return r;
 }
 

@@ -7,7 +7,8 @@ namespace tessaro {
 
 class EchoClient;
 
-// A stored device address cut into its four numbers (trimmed); valid when each is 0..255.
+// A stored device address cut into its four numbers (trimmed); valid when each is 0..255 (readIpv4
+// with Ipv4Rules::storedDevice()).
 struct ValidIp
 {
     bool valid = false;

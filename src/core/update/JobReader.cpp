@@ -1,5 +1,6 @@
 #include "core/update/JobReader.h"
 
+#include "core/common/Ipv4.h"
 #include "core/common/XmlStream.h"
 #include "core/update/DeviceProtocol.h"
 
@@ -199,24 +200,8 @@ private:
 
 QString normaliseIpv4(const QString &text)
 {
-    const QStringList parts = text.split(u'.');
-    if (parts.size() != 4)
-        return {};
-    QStringList out;
-    for (const QString &p : parts) {
-        const QString n = p.trimmed();
-        if (n.isEmpty() || n.size() > 3)
-            return {};
-        for (QChar c : n) {
-            if (c < u'0' || c > u'9')
-                return {};
-        }
-        const int v = n.toInt();
-        if (v > 255)
-            return {};
-        out << QString::number(v);
-    }
-    return out.join(u'.');
+    const Ipv4Address ip = readIpv4(text, Ipv4Rules::jobFile());
+    return ip.ok() ? ip.dotted() : QString();
 }
 
 JobRead readUpdateJob(const QByteArray &bytes)

@@ -1,6 +1,6 @@
 #include "core/update/UpdateSession.h"
 
-#include "core/common/Numbers.h"
+#include "core/common/Ipv4.h"
 #include "core/common/Paths.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/text/TextNames.h"
@@ -25,12 +25,7 @@ PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered)
 
 int invalidAddressField(const std::array<QString, 4> &address)
 {
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const int v = readInt(address[i].trimmed()).value_or(-1);
-        if (v < 0 || v > 255)
-            return int(i) + 1;
-    }
-    return 0;
+    return readIpv4(address, Ipv4Rules::storedDevice()).failedPart;
 }
 
 bool firmwareFilePresent(const QString &masterDir)
