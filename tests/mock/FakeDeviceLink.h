@@ -26,15 +26,18 @@ public:
     std::atomic_int reads = 0;
     std::atomic_int depth = 0;
     std::atomic_int deepest = 0; // more than 1 when a request was made while another one ran
+    QString lastHost;            // read after the request's thread has ended
 
-    DeviceIdentity identify(const QString &) override
+    DeviceIdentity identify(const QString &host) override
     {
+        lastHost = host;
         ++identifies;
         wait();
         return identity;
     }
-    DeviceImageRead readImage(const QString &) override
+    DeviceImageRead readImage(const QString &host) override
     {
+        lastHost = host;
         ++reads;
         wait();
         return read;

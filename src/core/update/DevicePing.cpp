@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace tessaro {
@@ -39,8 +38,9 @@ PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock
                     const PingSettings &settings)
 {
     // Only a dotted IPv4 literal is pinged: a host name would be looked up, which the device never needs.
-    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-    if (!dotted.match(address).hasMatch() || !Valid_IP(address).valid)
+    // Its numbers are decimal, as the updater job reads them (QHostAddress would take 010 as octal).
+    const Ipv4Address ip = readIpv4(address, Ipv4Rules::typedForDevice());
+    if (!ip.ok())
         return PingOutcome::Error;
 
     const qint64 start = clock.nowMs();
@@ -48,7 +48,7 @@ PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock
     int successes = 0;
     do {
         // The echo blocks until its reply or its time-out; then the windows get one 10 ms step.
-        const EchoReply reply = client.echo(address, settings.replyTimeoutMs, settings.payloadSize);
+        const EchoReply reply = client.echo(ip.dotted(), settings.replyTimeoutMs, settings.payloadSize);
         if (reply.status == EchoReply::Error)
             return PingOutcome::Error;
         answered = reply.status == EchoReply::Reply && reply.bytes > 0;

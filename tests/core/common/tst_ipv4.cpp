@@ -166,10 +166,6 @@ void TestIpv4::readers()
     QFETCH(int, cli);
     compareRead(TableCell, text, octets, cell);
     compareRead(StoredDevice, text, octets, stored);
-    // Today's ping reads through QHostAddress, which takes a zero-padded number as octal.
-    QEXPECT_FAIL("zero-padded numbers", "the ping reads 010.001 as 8.1", Continue);
-    QEXPECT_FAIL("zero-padded 8 and 9", "the ping refuses 09 as a bad octal number", Continue);
-    QEXPECT_FAIL("line break at the end", "the ping's pattern ends before a last line break", Continue);
     compareRead(Ping, text, octets, ping);
     compareRead(JobFile, text, octets, job);
     // Today's command line asks two readers, the stored address's and QHostAddress.
@@ -214,7 +210,6 @@ void TestIpv4::typedFields()
     for (const char *row : {"blank before a number", "plus sign", "minus zero", "zeros past three digits"})
         QEXPECT_FAIL(row, "Next takes what the ping refuses", Continue);
     QCOMPARE(invalidAddressField(edits), next);
-    QEXPECT_FAIL("zero-padded numbers", "the ping refuses 09 as a bad octal number", Continue);
     QCOMPARE(read(Ping, dottedAddress(edits)).failed == 0, pinged);
 }
 

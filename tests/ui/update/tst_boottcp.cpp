@@ -162,6 +162,7 @@ private slots:
     void dotKeyMovesOn();
     void pingResult_data();
     void pingResult();
+    void zeroPaddedAddress();
     void busyWhilePinging();
     void nextRefused_data();
     void nextRefused();
@@ -329,6 +330,22 @@ void TestBootTcp::pingResult()
     QCOMPARE(f.d().session().pingSucceeded(), found);
     QVERIFY(f.d().Btn_Ping->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestBootTcp::zeroPaddedAddress()
+{
+    // 010 is ten wherever the edits are read: the ping, Hello and the comparison reach the device that
+    // the updater's job names (QHostAddress alone would take 010 as eight and refuse 09).
+    DialogFixture f;
+    f.setAddress({u"010"_s, u"001"_s, u"0"_s, u"09"_s});
+    f.toOptionsPage();
+    const QString ten = u"10.1.0.9"_s;
+    QCOMPARE(f.echo.lastAddress, ten);
+    QCOMPARE(f.link.lastHost, ten);
+    f.link.lastHost.clear();
+    QTest::mouseClick(f.d().Btn_Compare, Qt::LeftButton);
+    QCOMPARE(f.link.reads.load(), 1);
+    QCOMPARE(f.link.lastHost, ten);
 }
 
 void TestBootTcp::busyWhilePinging()
