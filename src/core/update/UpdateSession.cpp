@@ -25,7 +25,9 @@ PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered)
 
 int invalidAddressField(const std::array<QString, 4> &address)
 {
-    return readIpv4(address, Ipv4Rules::storedDevice()).failedPart;
+    // The edits' own rule is the ping's: an edit that Next took but the ping refused would end in
+    // "not found in network" instead of naming the edit to mend.
+    return readIpv4(address, Ipv4Rules::typedForDevice()).failedPart;
 }
 
 bool firmwareFilePresent(const QString &masterDir)

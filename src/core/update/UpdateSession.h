@@ -20,7 +20,8 @@ struct PingVerdict
 };
 PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered);
 
-// The first address edit (1 to 4) whose text is not a number from 0 to 255, or 0 when all are.
+// The first address edit (1 to 4) that does not hold one to three digits making a number from 0 to
+// 255 (nothing else, not even a blank), or 0 when all do.
 int invalidAddressField(const std::array<QString, 4> &address);
 
 // Whether MASTER holds the firmware file that the job's firmware operation sends.

@@ -206,9 +206,6 @@ void TestIpv4::typedFields()
     QFETCH(int, next);
     QFETCH(bool, pinged);
     const std::array<QString, 4> edits{fields[0], fields[1], fields[2], fields[3]};
-    // Today Next reads each edit as a stored number: blanks, signs and any zeros pass.
-    for (const char *row : {"blank before a number", "plus sign", "minus zero", "zeros past three digits"})
-        QEXPECT_FAIL(row, "Next takes what the ping refuses", Continue);
     QCOMPARE(invalidAddressField(edits), next);
     QCOMPARE(read(Ping, dottedAddress(edits)).failed == 0, pinged);
 }

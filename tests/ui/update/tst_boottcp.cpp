@@ -396,6 +396,8 @@ void TestBootTcp::nextRefused_data()
     QTest::addRow("address changed after it") << u"R"_s    << true  << u"9"_s   << askPing  << 0;
     QTest::addRow("octet above 255, no ping") << QString() << false << u"256"_s << u"Error! Number 4 of the IP Address must be from 0 to 255"_s << 4;
     QTest::addRow("octet above 255, pinged")  << u"R"_s    << false << u"300"_s << u"Error! Number 4 of the IP Address must be from 0 to 255"_s << 4;
+    // The ping refuses a blank: Next names the edit rather than a device that was not found.
+    QTest::addRow("blank in a number, pinged") << u"R"_s   << false << u" 9"_s  << u"Error! Number 4 of the IP Address must be from 0 to 255"_s << 4;
     // clang-format on
 }
 
