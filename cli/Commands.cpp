@@ -5,6 +5,7 @@
 
 #include "core/comm/CommSettings.h"
 #include "core/comm/CommValidation.h"
+#include "core/common/Ipv4.h"
 #include "core/common/Paths.h"
 #include "core/common/SaveFile.h"
 #include "core/image/ConfigImage.h"
@@ -16,7 +17,6 @@
 #include "core/snmp/DataMapLayout.h"
 #include "core/snmp/MibWriter.h"
 #include "core/text/TextTable.h"
-#include "core/update/DevicePing.h"
 #include "net/DeviceRead.h"
 
 #include <QFile>
@@ -248,16 +248,16 @@ int inspect(const QStringList &args)
     return decode.ok() ? 0 : 1;
 }
 
-// A device address: a dotted IPv4 literal (nothing is looked up).
+// A device address: a dotted IPv4 literal (nothing is looked up), read as the update dialog reads
+// the address typed for the device.
 std::optional<QHostAddress> deviceAddress(const QString &text)
 {
-    const ValidIp ip = Valid_IP(text);
-    const QHostAddress address(text.trimmed());
-    if (!ip.valid || address.protocol() != QAbstractSocket::IPv4Protocol) {
+    const Ipv4Address ip = readIpv4(text, Ipv4Rules::commandLine());
+    if (!ip.ok()) {
         err(QStringLiteral("tessaro-cli: %1 is not an IPv4 address such as 192.168.2.205").arg(text));
         return std::nullopt;
     }
-    return address;
+    return QHostAddress(ip.value());
 }
 
 // The configuration image region of the device at `text`, read as `device read` reads it.

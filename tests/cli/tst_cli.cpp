@@ -648,9 +648,17 @@ void TestCli::deviceNothingListening()
     const Run compare = cli({u"compare"_s, dir.path(), u"--device"_s, address});
     QCOMPARE(compare.code, 2);
     QVERIFY2(compare.err.contains("does not answer"), compare.err.constData());
-    // Not an address at all: nothing is looked up.
-    QCOMPARE(cli({u"device"_s, u"identify"_s, u"device.local"_s}).code, 2);
-    QCOMPARE(cli({u"device"_s, u"identify"_s, u"10.0.0.256"_s}).code, 2);
+    // Zero-padded numbers are decimal, as in the updater job (QHostAddress alone reads 016 as 14).
+    QStringList padded;
+    for (const QString &number : address.split(u'.'))
+        padded << number.rightJustified(3, u'0');
+    const Run paddedIdentify = cli({u"device"_s, u"identify"_s, padded.join(u'.')});
+    QCOMPARE(paddedIdentify.code, 1);
+    QVERIFY2(paddedIdentify.err.contains(u"at %1"_s.arg(address).toUtf8()), paddedIdentify.err.constData());
+    // Not an address at all, or not written as the device takes one: nothing is looked up.
+    for (const QString &text :
+         {u"device.local"_s, u"10.0.0.256"_s, u"+10.0.0.1"_s, u"0010.0.0.1"_s, u"10. 0.0.1"_s})
+        QCOMPARE(cli({u"device"_s, u"identify"_s, text}).code, 2);
 }
 
 namespace {

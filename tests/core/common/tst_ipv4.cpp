@@ -2,6 +2,7 @@
 // reads, and which part it refuses first. The rows pin the readers as they were before they shared
 // one module; where two readers differ, the comment says why they must.
 #include "core/common/DottedAddress.h"
+#include "core/common/Ipv4.h"
 #include "core/common/Numbers.h"
 #include "core/snmp/TextGrid.h"
 #include "core/update/DevicePing.h"
@@ -80,10 +81,9 @@ Read read(Reader reader, const QString &text)
         return {a, a.isEmpty() ? -1 : 0};
     }
     case CommandLine: {
-        const QHostAddress address(text.trimmed());
-        if (!Valid_IP(text).valid || address.protocol() != QAbstractSocket::IPv4Protocol)
-            return {{}, -1};
-        return {octetsText(address.toIPv4Address()), 0};
+        // tessaro-cli's deviceAddress, which the tests cannot link: the address is QHostAddress(value()).
+        const Ipv4Address ip = readIpv4(text, Ipv4Rules::commandLine());
+        return {octetsText(ip.value()), ip.failedPart};
     }
     }
     return {};
@@ -168,13 +168,6 @@ void TestIpv4::readers()
     compareRead(StoredDevice, text, octets, stored);
     compareRead(Ping, text, octets, ping);
     compareRead(JobFile, text, octets, job);
-    // Today's command line asks two readers, the stored address's and QHostAddress.
-    QEXPECT_FAIL("zero-padded numbers", "the command line reads 010.001 as 8.1", Continue);
-    QEXPECT_FAIL("zero-padded 8 and 9", "the command line refuses 09 as a bad octal number", Continue);
-    QEXPECT_FAIL("zeros past three digits", "the command line reads 0010 as 8", Continue);
-    QEXPECT_FAIL("plus sign", "the command line takes a sign", Continue);
-    QEXPECT_FAIL("blank after a dot", "the command line takes a blank after a dot, not before", Continue);
-    QEXPECT_FAIL("no-break space before a number", "the command line takes a no-break space", Continue);
     compareRead(CommandLine, text, octets, cli);
 }
 
