@@ -1,19 +1,11 @@
-// Every place that reads a dotted IPv4 address, side by side: which texts each accepts, what it
-// reads, and which part it refuses first. The rows pin the readers as they were before they shared
-// one module; where two readers differ, the comment says why they must.
+// Every source of a dotted IPv4 address side by side: which texts its preset accepts, what it reads
+// and which part it refuses first. The rows were first run through the readers that each source had
+// before they shared readIpv4 (Str_To_IP, Valid_IP, the ping's pattern with QHostAddress, Next's
+// check, normaliseIpv4, the command line's); where two presets differ, a comment says why they must.
 #include "core/common/DottedAddress.h"
 #include "core/common/Ipv4.h"
-#include "core/common/Numbers.h"
-#include "core/snmp/TextGrid.h"
-#include "core/update/DevicePing.h"
-#include "core/update/JobReader.h"
-#include "core/update/UpdateSession.h"
 
-#include <QHostAddress>
 #include <QTest>
-
-#include "mock/FakeClock.h"
-#include "mock/FakeEchoClient.h"
 
 using namespace tessaro;
 using namespace Qt::StringLiterals;
@@ -32,19 +24,18 @@ private slots:
 
 namespace {
 
-// The readers, each by the place that uses it.
-enum Reader {
-    TableCell,    // an SNMP table's IP_Address cell: the table check and the image builder
-    StoredDevice, // the device address kept in Tessaro.xml, put into the update dialog's four edits
-    Ping,         // the update dialog's four edits joined, pinged and written into the updater job
-    JobFile,      // the updater job's device and operation addresses
-    CommandLine,  // tessaro-cli's device commands
-};
-
-struct Read
+// The presets in the order of the table's columns, each with the places that read with it.
+struct Preset
 {
-    QString octets; // a.b.c.d as read; compared only when accepted
-    int failed = 0; // the first part refused, 1..4; 0: accepted; -1: refused, the reader does not say where
+    const char *name;
+    Ipv4Rules rules;
+};
+const Preset presets[] = {
+    {"cell", Ipv4Rules::tableCell()},      // an SNMP table's IP_Address: table check, image builder
+    {"stored", Ipv4Rules::storedDevice()}, // Tessaro.xml's device address, put into the four edits
+    {"ping", Ipv4Rules::typedForDevice()}, // the four edits joined: ping, Hello, Compare, the job
+    {"job", Ipv4Rules::jobFile()},         // the updater job's addresses
+    {"cli", Ipv4Rules::commandLine()},     // tessaro-cli's device commands
 };
 
 QString octetsText(quint32 v)
@@ -52,55 +43,9 @@ QString octetsText(quint32 v)
     return u"%1.%2.%3.%4"_s.arg(v >> 24).arg((v >> 16) & 0xff).arg((v >> 8) & 0xff).arg(v & 0xff);
 }
 
-Read read(Reader reader, const QString &text)
-{
-    switch (reader) {
-    case TableCell: {
-        const IpOctets ip = Str_To_IP(text);
-        return {u"%1.%2.%3.%4"_s.arg(ip.octets[0]).arg(ip.octets[1]).arg(ip.octets[2]).arg(ip.octets[3]),
-                ip.failed ? -1 : 0};
-    }
-    case StoredDevice: {
-        const ValidIp ip = Valid_IP(text);
-        if (!ip.valid)
-            return {{}, -1};
-        QStringList numbers;
-        for (const QString &p : ip.parts)
-            numbers << QString::number(*readInt(p));
-        return {numbers.join(u'.'), 0};
-    }
-    case Ping: {
-        test::FakeClock clock;
-        FakeEchoClient echo;
-        if (runPing(text, echo, clock) == PingOutcome::Error)
-            return {{}, -1};
-        return {octetsText(echo.lastAddress.toIPv4Address()), 0};
-    }
-    case JobFile: {
-        const QString a = normaliseIpv4(text);
-        return {a, a.isEmpty() ? -1 : 0};
-    }
-    case CommandLine: {
-        // tessaro-cli's deviceAddress, which the tests cannot link: the address is QHostAddress(value()).
-        const Ipv4Address ip = readIpv4(text, Ipv4Rules::commandLine());
-        return {octetsText(ip.value()), ip.failedPart};
-    }
-    }
-    return {};
-}
-
 QString verdict(int failed, const QString &octets)
 {
-    return failed == 0 ? u"reads "_s + octets : failed < 0 ? u"refuses"_s : u"refuses part %1"_s.arg(failed);
-}
-
-// One comparison for each reader, so that a known fault can be marked on it.
-void compareRead(Reader reader, const QString &text, const QString &octets, int failed)
-{
-    const Read r = read(reader, text);
-    const QString name = QStringList{u"cell"_s, u"stored"_s, u"ping"_s, u"job"_s, u"cli"_s}.at(reader);
-    QCOMPARE(name + u": "_s + verdict(r.failed, r.octets),
-             name + u": "_s + verdict(r.failed < 0 && failed > 0 ? -1 : failed, octets));
+    return failed == 0 ? u"reads "_s + octets : u"refuses part %1"_s.arg(failed);
 }
 
 } // namespace
@@ -131,7 +76,9 @@ void TestIpv4::readers_data()
     QTest::addRow("IPv6")                           << u"::1"_s            << QString()          << 1 << 1 << 1 << 1 << 1;
     QTest::addRow("hexadecimal")                    << u"0x10.0.0.1"_s     << QString()          << 1 << 1 << 1 << 1 << 1;
     QTest::addRow("other digits")                   << u"\u0661.2.3.4"_s   << QString()          << 1 << 1 << 1 << 1 << 1;
-    // Every number is decimal, a zero-padded one too: the job and the table always read 010 as 10.
+    // Every number is decimal, a zero-padded one too, as the table and the job always read it. The
+    // ping and the command line read the text with QHostAddress, which takes 010 as octal 8 and
+    // refuses 09: the dialog pinged 8.1.0.1 and the updater then sent to 10.1.0.1.
     QTest::addRow("zero-padded numbers")            << u"010.001.0.1"_s    << u"10.1.0.1"_s      << 0 << 0 << 0 << 0 << 0;
     QTest::addRow("zero-padded 8 and 9")            << u"10.0.0.09"_s      << u"10.0.0.9"_s      << 0 << 0 << 0 << 0 << 0;
     // Stored files are read as earlier versions wrote them: table files and Tessaro.xml may hold
@@ -141,9 +88,10 @@ void TestIpv4::readers_data()
     QTest::addRow("zeros past three digits")        << u"0010.0.0.1"_s     << u"10.0.0.1"_s      << 0 << 0 << 1 << 1 << 1;
     QTest::addRow("plus sign")                      << u"+10.0.0.1"_s      << u"10.0.0.1"_s      << 0 << 0 << 1 << 1 << 1;
     QTest::addRow("minus zero")                     << u"10.0.0.-0"_s      << u"10.0.0.0"_s      << 0 << 0 << 4 << 4 << 4;
-    // Blanks: the typed address goes to the network as it is, so it is refused with any blank; a
-    // command-line argument may carry blanks around it from its quotes. The job trims each number:
-    // a job written by hand may hold "192. 168.1.5 ".
+    // Blanks: the typed address goes to the network as it is, so it is refused with any blank (the
+    // ping's pattern once let a last line break through, which no edit can hold); a command-line
+    // argument may carry blanks around it from its quotes. The job trims each number: a job written
+    // by hand may hold "192. 168.1.5 ".
     QTest::addRow("blanks around the address")      << u" 10.0.0.1 "_s     << u"10.0.0.1"_s      << 0 << 0 << 1 << 0 << 0;
     QTest::addRow("tab at the end")                 << u"10.0.0.1\t"_s     << u"10.0.0.1"_s      << 0 << 0 << 4 << 0 << 0;
     QTest::addRow("line break at the end")          << u"10.0.0.1\n"_s     << u"10.0.0.1"_s      << 0 << 0 << 4 << 0 << 0;
@@ -164,11 +112,14 @@ void TestIpv4::readers()
     QFETCH(int, ping);
     QFETCH(int, job);
     QFETCH(int, cli);
-    compareRead(TableCell, text, octets, cell);
-    compareRead(StoredDevice, text, octets, stored);
-    compareRead(Ping, text, octets, ping);
-    compareRead(JobFile, text, octets, job);
-    compareRead(CommandLine, text, octets, cli);
+    const int failed[] = {cell, stored, ping, job, cli};
+    for (std::size_t i = 0; i < std::size(presets); ++i) {
+        const Ipv4Address ip = readIpv4(text, presets[i].rules);
+        const QString name = QString::fromLatin1(presets[i].name) + u": "_s;
+        QCOMPARE(name + verdict(ip.failedPart, ip.dotted()), name + verdict(failed[i], octets));
+        if (ip.ok())
+            QCOMPARE(octetsText(ip.value()), octets);
+    }
 }
 
 void TestIpv4::typedFields_data()
@@ -199,8 +150,8 @@ void TestIpv4::typedFields()
     QFETCH(int, next);
     QFETCH(bool, pinged);
     const std::array<QString, 4> edits{fields[0], fields[1], fields[2], fields[3]};
-    QCOMPARE(invalidAddressField(edits), next);
-    QCOMPARE(read(Ping, dottedAddress(edits)).failed == 0, pinged);
+    QCOMPARE(readIpv4(edits, Ipv4Rules::typedForDevice()).failedPart, next);
+    QCOMPARE(readIpv4(dottedAddress(edits), Ipv4Rules::typedForDevice()).ok(), pinged);
 }
 
 void TestIpv4::partsAsWritten_data()
@@ -219,9 +170,12 @@ void TestIpv4::partsAsWritten()
 {
     QFETCH(QString, text);
     QFETCH(QString, parts);
-    const ValidIp ip = Valid_IP(text);
-    QVERIFY(ip.valid);
-    QCOMPARE(QStringList(ip.parts.begin(), ip.parts.end()).join(u'|'), parts);
+    const Ipv4Address ip = readIpv4(text, Ipv4Rules::storedDevice());
+    QVERIFY(ip.ok());
+    QStringList written;
+    for (const QStringView part : ip.parts)
+        written << part.toString();
+    QCOMPARE(written.join(u'|'), parts);
 }
 
 QTEST_GUILESS_MAIN(TestIpv4)
