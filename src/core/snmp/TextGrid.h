@@ -63,14 +63,14 @@ void Paste_Row(TextGrid &grid, int row, const QStringList &clipboard);
 // lower-case letter first. An empty text passes.
 bool nameCharsRefused(const QString &text, bool firstLower); // Check_Name_Chars in the design
 
-// An IP_Address cell as the table check and the image builder read it (readIpv4 with
-// Ipv4Rules::tableCell()). Bad parts give 0; `failed` says so.
+// An IP_Address cell as the table check and the image builder read it. Bad parts give 0; `failed`
+// says so.
 struct IpOctets
 {
     std::array<uint8_t, 4> octets{};
     bool failed = false;
 };
-IpOctets Str_To_IP(QStringView text);
+IpOctets Str_To_IP(QStringView text); // the design's name for readIpv4 with Ipv4Rules::tableCell()
 
 } // namespace tessaro
 

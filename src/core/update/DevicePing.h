@@ -7,14 +7,13 @@ namespace tessaro {
 
 class EchoClient;
 
-// A stored device address cut into its four numbers (trimmed); valid when each is 0..255 (readIpv4
-// with Ipv4Rules::storedDevice()).
+// A stored device address cut into its four numbers (trimmed); valid when each is 0..255.
 struct ValidIp
 {
     bool valid = false;
     std::array<QString, 4> parts;
 };
-ValidIp Valid_IP(const QString &text);
+ValidIp Valid_IP(const QString &text); // the design's name for readIpv4 with Ipv4Rules::storedDevice()
 
 // Time as the ping run sees it: a millisecond clock and the 10 ms step in which the windows are
 // kept responsive.
@@ -49,7 +48,8 @@ struct PingSettings
 };
 
 // Echo requests to the address until two have been answered or the budget is spent; the last
-// attempt decides. An address that is not a dotted IPv4 literal is an error (nothing is resolved).
+// attempt decides. An address that is not a dotted IPv4 literal of decimal numbers, as typed for the
+// device, is an error (nothing is resolved).
 PingOutcome runPing(const QString &address, EchoClient &client, PingClock &clock,
                     const PingSettings &settings = {});
 
