@@ -59,20 +59,37 @@ QString Ipv4Address::dotted() const
 Ipv4Address readIpv4(QStringView text, const Ipv4Rules &rules)
 {
     Ipv4Address a;
-    QStringView rest = text;
-    for (std::size_t i = 0; i < 3; ++i) {
+    const QChar *p = text.begin();
+    const QChar *const end = text.end();
+    for (std::size_t i = 0; i < 4; ++i) {
+        // The usual part first, read in the same pass that finds its end: one to three digits, then a
+        // dot (the end of the text after the last part). Every preset reads it alike.
+        int v = 0;
+        const QChar *q = p;
+        for (; q != end && q - p < 4 && *q >= u'0' && *q <= u'9'; ++q)
+            v = v * 10 + (q->unicode() - u'0');
+        const qsizetype digits = q - p;
+        if (digits >= 1 && digits <= 3 && v <= 255 && (i < 3 ? q != end && *q == u'.' : q == end)) {
+            a.octets[i] = uint8_t(v);
+            a.parts[i] = QStringView(p, digits);
+            p = i < 3 ? q + 1 : q;
+            continue;
+        }
+        const bool front = p == text.begin();
+        if (i == 3) {
+            readPart(a, i, QStringView(p, end), rules, front, true);
+            break;
+        }
         // A plain search finds the dot: a part is a few characters, too short for the library's
         // vectorised search to pay for its call.
-        const auto dot = std::find(rest.begin(), rest.end(), QChar(u'.'));
-        if (dot == rest.end()) {
+        const QChar *const dot = std::find(p, end, QChar(u'.'));
+        if (dot == end) {
             readPart(a, i, QStringView(), rules, false, false);
             continue;
         }
-        const qsizetype at = dot - rest.begin();
-        readPart(a, i, rest.first(at), rules, i == 0, false);
-        rest = rest.sliced(at + 1);
+        readPart(a, i, QStringView(p, dot), rules, front, false);
+        p = dot + 1;
     }
-    readPart(a, 3, rest, rules, rest.data() == text.data(), true);
     return a;
 }
 
