@@ -53,7 +53,7 @@ struct Ipv4Address
 };
 
 // Parts 1 to 3 end at the next dot and part 4 is the rest ("1.2.3.4.5" fails in part 4, "4.5"); a
-// part whose dot is missing is empty. Reads in place: nothing is allocated.
+// part whose dot is missing is empty. Reads in place: an address of plain numbers costs no allocation.
 Ipv4Address readIpv4(QStringView text, const Ipv4Rules &rules);
 // Four numbers typed into four edits, each edit one part (an edit holding a dot is refused).
 Ipv4Address readIpv4(const std::array<QString, 4> &parts, const Ipv4Rules &rules);
