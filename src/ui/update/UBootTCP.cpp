@@ -1,8 +1,8 @@
 #include "ui/update/UBootTCP.h"
 
 #include "core/common/DottedAddress.h"
-#include "core/common/NetServices.h"
 #include "core/common/Ipv4.h"
+#include "core/common/NetServices.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/ImageDecoder.h"
 #include "core/shell/AppState.h"
