@@ -17,11 +17,11 @@
 #include <unistd.h>
 #endif
 
+#include "common/DeviceProcess.h"
+#include "common/JobWorkspace.h"
 #include "common/TestFiles.h"
 #include "core/image/ImageRows.h"
 #include "core/update/DeviceProtocol.h"
-#include "updater/DeviceProcess.h"
-#include "updater/JobWorkspace.h"
 
 #include <QUdpSocket>
 

@@ -3,8 +3,8 @@
 // A configuration on its way to the simulated converter as a user would take it: editor files, the
 // image made by tessaro-cli, the updater's job, and a tessaro-device with its application running;
 // with the tools no one here wrote that talk to it (socat, mbpoll, net-snmp's commands, snmptrapd).
-#include "../updater/DeviceProcess.h"
-#include "../updater/JobWorkspace.h"
+#include "common/DeviceProcess.h"
+#include "common/JobWorkspace.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The simulated device's TFTP server against clients no one here wrote: curl and tftp-hpa.
 #include "core/update/DeviceProtocol.h"
-#include "updater/DeviceProcess.h"
 
+#include "common/DeviceProcess.h"
 #include "common/TestFiles.h"
 
 #include <QJsonObject>

@@ -5,10 +5,10 @@
 #include "core/update/DeviceProtocol.h"
 #include "core/update/UpdaterJob.h"
 #include "core/update/UpdaterLaunch.h"
-#include "updater/DeviceProcess.h"
-#include "updater/JobWorkspace.h"
 
 #include "common/DatagramRelay.h"
+#include "common/DeviceProcess.h"
+#include "common/JobWorkspace.h"
 #include "common/TestFiles.h"
 
 #include <QDir>

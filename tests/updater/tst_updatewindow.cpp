@@ -4,9 +4,9 @@
 #include "core/image/ConfigImage.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/update/UpdaterJob.h"
-#include "updater/DeviceProcess.h"
-#include "updater/JobWorkspace.h"
 
+#include "common/DeviceProcess.h"
+#include "common/JobWorkspace.h"
 #include "common/TestFiles.h"
 #include "mock/FakeDesktop.h"
 

@@ -11,7 +11,6 @@
 #include "ui/shell/UTessaroFirmWare.h"
 #include "ui/update/UBootTCP.h"
 #include "ui/update/UCompareDevice.h"
-#include "updater/DeviceProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/DeviceProcess.h"
 #include "common/TestFiles.h"
 
 using namespace tessaro;
