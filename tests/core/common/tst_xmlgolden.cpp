@@ -76,6 +76,16 @@ UpdaterJobInput jobInput(bool firmware, bool configuration)
     return in;
 }
 
+// The dialog as it opens the first time: all four boxes checked; the address as typed, blanks and all.
+UpdaterJobInput firstUseJobInput()
+{
+    UpdaterJobInput in;
+    in.address = {u"192"_s, u" 168"_s, u"1"_s, u"5 "_s};
+    in.masterDir = u"/opt/tessaro/MASTER"_s;
+    in.configFolder = u"/opt/tessaro/PROJECTS/Plant"_s;
+    return in;
+}
+
 UpdaterJobInput unusualJobInput()
 {
     UpdaterJobInput in = jobInput(true, true);
@@ -96,6 +106,7 @@ void TestXmlGolden::writers_data()
     QTest::addRow("ParGen, unusual texts")       << u"ParGen-unusual.xml"_s   << parGenXml(unusualCommSettings());
     QTest::addRow("settings, defaults")          << u"Tessaro-defaults.xml"_s << settingsXml(AppSettings{});
     QTest::addRow("settings, unusual texts")     << u"Tessaro-unusual.xml"_s  << settingsXml(unusualAppSettings());
+    QTest::addRow("job, the dialog's first use") << u"Job-first-use.xml"_s    << Compile_XML_Parameter(firstUseJobInput());
     QTest::addRow("job, firmware and configuration") << u"Job-both.xml"_s     << Compile_XML_Parameter(jobInput(true, true));
     QTest::addRow("job, firmware only")          << u"Job-firmware.xml"_s     << Compile_XML_Parameter(jobInput(true, false));
     QTest::addRow("job, configuration only")     << u"Job-configuration.xml"_s << Compile_XML_Parameter(jobInput(false, true));

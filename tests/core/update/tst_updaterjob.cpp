@@ -1,9 +1,10 @@
+// Which operations the job lists for each choice of the dialog's boxes, and where the file goes. The
+// whole document, element by element, is held by the golden files of tst_xmlgolden (Job-*.xml).
 #include "core/common/Paths.h"
 #include "core/update/UpdaterJob.h"
 
 #include <QDomDocument>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,10 +15,8 @@ class TestUpdaterJob : public QObject
 {
     Q_OBJECT
 private slots:
-    void header();
     void operations_data();
     void operations();
-    void operationChildrenInOrder();
     void writtenBesideExecutable();
 };
 
@@ -45,23 +44,6 @@ QString child(const QDomElement &e, const char *name)
 }
 
 } // namespace
-
-void TestUpdaterJob::header()
-{
-    const QDomElement r = root(input());
-    QCOMPARE(r.tagName(), u"Ethernet_Update"_s);
-    QStringList names;
-    for (QDomElement e = r.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        names << e.tagName() + u'=' + (e.firstChildElement().isNull() ? e.text() : QString());
-    QCOMPARE(names, (QStringList{u"Version=1000"_s, u"Title=Velmora - CX9137 Ethernet Update"_s,
-                                 u"IP_Address_Dev=192. 168.1.5 "_s, u"Application_Port=10000"_s,
-                                 u"Boot_Port=2008"_s, u"Boot_Port_Sec=2007"_s,
-                                 u"Address_Protection=0x7FF00"_s, u"Protections="_s, u"Operations="_s}));
-    const QDomElement protections = r.firstChildElement(u"Protections"_s);
-    QCOMPARE(protections.elementsByTagName(u"Protection"_s).size(), 1);
-    QVERIFY(QRegularExpression(u"^0x[0-9A-F]{3}$"_s).match(child(protections, "Protection")).hasMatch());
-    QVERIFY(QRegularExpression(u"^0x[0-9A-F]{5}$"_s).match(child(r, "Address_Protection")).hasMatch());
-}
 
 void TestUpdaterJob::operations_data()
 {
@@ -107,34 +89,6 @@ void TestUpdaterJob::operations()
         QCOMPARE(child(op, "Ope_Address_CSS"), isFirmware ? u"0x78100"_s : u"0x50100"_s);
     }
     QCOMPARE(got, expected);
-}
-
-void TestUpdaterJob::operationChildrenInOrder()
-{
-    const QDomElement op = root(input()).firstChildElement(u"Operations"_s).firstChildElement();
-    QStringList got;
-    for (QDomElement e = op.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        got << e.tagName() + u'=' + (e.tagName() == u"Ope_FileName" ? u"<path>"_s : e.text());
-    QCOMPARE(got, (QStringList{u"Ope_Protection_Enabled="_s,
-                               u"Ope_GoToBoot_Before=0"_s,
-                               u"Ope_GoToApp_Before=0"_s,
-                               u"Ope_IP_Address="_s,
-                               u"Ope_Port=2008"_s,
-                               u"Ope_Port_Sec=2007"_s,
-                               u"Ope_Erase_Memory=0"_s,
-                               u"Ope_FileName=<path>"_s,
-                               u"Ope_Start_Address=0x8000"_s,
-                               u"Ope_Memory_Type=0"_s,
-                               u"Ope_Bank_Type=1"_s,
-                               u"Ope_Read_Back=1"_s,
-                               u"Ope_Write_CSS=1"_s,
-                               u"Ope_Address_CSS=0x78100"_s,
-                               u"Ope_Command_CSS=0x0B"_s,
-                               u"Ope_Write_Internal_Data=0"_s,
-                               u"Ope_WID_Address=0x78300"_s,
-                               u"Ope_WID_Command=0x0B"_s,
-                               u"Ope_WID_Data="_s,
-                               u"Ope_GoToApp_After=0"_s}));
 }
 
 void TestUpdaterJob::writtenBesideExecutable()
