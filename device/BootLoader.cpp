@@ -10,7 +10,7 @@ namespace tessaro {
 namespace P = DeviceProtocol;
 
 BootLoader::BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_memory(memory)
+    : QObject(parent), m_settings(std::move(settings)), m_memory(memory), m_silence(m_settings.silentAfter)
 {
 }
 
@@ -45,7 +45,7 @@ void BootLoader::onReadyRead(QUdpSocket *socket, bool bootPort)
         quint16 port = 0;
         QByteArray bytes(qsizetype(socket->pendingDatagramSize()), Qt::Uninitialized);
         const qint64 n = socket->readDatagram(bytes.data(), bytes.size(), &from, &port);
-        if (n < 0 || m_settings.silent)
+        if (n < 0 || m_silence.silent())
             continue;
         bytes.truncate(n);
         if (P::looksLikeCommand(bytes))
@@ -57,6 +57,8 @@ void BootLoader::onReadyRead(QUdpSocket *socket, bool bootPort)
 
 void BootLoader::reply(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &to, quint16 port)
 {
+    if (m_silence.silent())
+        return;
     if (m_settings.delayMs > 0) {
         QTimer::singleShot(m_settings.delayMs, socket,
                            [socket, bytes, to, port] { socket->writeDatagram(bytes, to, port); });
@@ -88,6 +90,7 @@ void BootLoader::onCommand(QUdpSocket *socket, bool bootPort, const QByteArray &
             .arg(P::statusText(answer.status)));
     m_last = {from, port, request->sequence, request->command, P::encode(answer), true};
     reply(socket, m_last.answer, from, port);
+    m_silence.took();
 }
 
 void BootLoader::enterBootLoader()
@@ -175,6 +178,7 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
     const auto refuse = [&](quint16 code, const QString &why) {
         log(QStringLiteral("TFTP request from %1:%2 refused: %3").arg(from.toString()).arg(port).arg(why));
         reply(socket, Tftp::error(code, why), from, port);
+        m_silence.took();
     };
     // A request repeated by its client (its answer was lost or the datagram came twice) belongs to
     // the transfer already running for that port: that transfer sends its answer again in time.
@@ -214,6 +218,7 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
     const quint64 room = quint64(m_memory.bankSize()) - region->address;
     TransferHooks hooks;
     hooks.delayMs = m_settings.delayMs;
+    hooks.silence = &m_silence;
     TftpTransfer *transfer = nullptr;
     if (op == Tftp::Rrq) {
         if (!region->length) {
@@ -254,6 +259,7 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
             .arg(options.blockSize)
             .arg(options.windowSize));
     transfer->setRequest(bytes);
+    m_silence.took(); // the transfer has sent its first answer
     m_transfers.append(transfer);
     connect(transfer, &QObject::destroyed, this, [this, transfer] { m_transfers.removeOne(transfer); });
     connect(transfer, &TftpTransfer::finished, this, [this, name](bool ok, const QString &what) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceMemory.h"
+#include "Silence.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -20,10 +21,10 @@ struct DeviceSettings
     quint32 protectionAddress = 0;
     quint32 protection = 0;
     // Faults, for the updater's failure paths.
-    bool silent = false;      // answers nothing at all
-    int delayMs = 0;          // every answer and every TFTP packet leaves this late
-    bool corruptRead = false; // one byte of every read-back is wrong
-    bool unlocked = false;    // accepts writes without the protection code (plain TFTP clients)
+    std::optional<quint64> silentAfter; // answers this many datagrams, then nothing (0: nothing at all)
+    int delayMs = 0;                    // every answer and every TFTP packet leaves this late
+    bool corruptRead = false;           // one byte of every read-back is wrong
+    bool unlocked = false;              // accepts writes without the protection code (plain TFTP clients)
 };
 
 // The converter's boot loader and the command port of its application: command datagrams on the
@@ -66,6 +67,7 @@ private:
 
     DeviceSettings m_settings;
     DeviceMemory &m_memory;
+    Silence m_silence;
     std::vector<std::unique_ptr<QUdpSocket>> m_sockets;
     bool m_bootLoader = false;
     bool m_unlocked = false;

@@ -102,6 +102,8 @@ QByteArray TftpTransfer::oack() const
 
 void TftpTransfer::send(const QList<QByteArray> &packets)
 {
+    if (silent())
+        return;
     if (m_hooks.delayMs > 0) {
         QTimer::singleShot(m_hooks.delayMs, this, [this, packets] {
             for (const QByteArray &p : packets)
@@ -147,7 +149,7 @@ void TftpTransfer::onReadyRead()
         quint16 port = 0;
         QByteArray p(qsizetype(qMax<qint64>(m_socket.pendingDatagramSize(), 0)), Qt::Uninitialized);
         const qint64 n = m_socket.readDatagram(p.data(), p.size(), &from, &port);
-        if (n < 0)
+        if (n < 0 || silent())
             continue;
         p.truncate(n);
         if (port != m_peerPort || !from.isEqual(m_peer, QHostAddress::TolerantConversion)) {
@@ -167,19 +169,22 @@ void TftpTransfer::onPacket(const Tftp::Packet &p)
             finish(false, QStringLiteral("the client gave up: %1").arg(p.errorText));
         return;
     }
+    bool movedOn = false;
     if (m_reading && p.opcode == Tftp::Ack)
-        onAck(p.block);
+        movedOn = onAck(p.block);
     else if (!m_reading && p.opcode == Tftp::Data)
-        onData(p.block, p.payload);
+        movedOn = onData(p.block, p.payload);
+    if (movedOn && m_hooks.silence)
+        m_hooks.silence->took();
 }
 
-void TftpTransfer::onAck(quint16 block)
+bool TftpTransfer::onAck(quint16 block)
 {
     if (m_done)
-        return;
+        return false;
     if (!m_sender) { // waiting for the acknowledgement of the options
         if (block != 0)
-            return;
+            return false;
         if (m_tries == 1)
             m_retry.sample(nowUs() - m_ackAt);
         m_opening.clear();
@@ -187,36 +192,37 @@ void TftpTransfer::onAck(quint16 block)
         m_tries = 1;
         send(m_sender->fresh(nowUs()));
         armTimer();
-        return;
+        return true;
     }
     // A repeated acknowledgement sends nothing: only the time-out sends blocks again.
     const auto a = m_sender->acknowledge(block, nowUs(), m_retry);
     if (a == TftpSendWindow::Ack::Ignored)
-        return;
+        return false;
     if (a == TftpSendWindow::Ack::Finished) {
         finish(true, QStringLiteral("sent %1 bytes").arg(m_sender->acknowledgedBytes()));
-        return;
+        return true;
     }
     m_tries = 1;
     send(m_sender->fresh(nowUs()));
     armTimer();
+    return true;
 }
 
-void TftpTransfer::onData(quint16 block, const QByteArray &payload)
+bool TftpTransfer::onData(quint16 block, const QByteArray &payload)
 {
     if (m_done) { // the client missed the last acknowledgement: repeat it, and stay a while longer
         if (block == m_receiver->lastGood()) {
             send({Tftp::ack(block)});
             m_timer.start(2 * RetryTimer::MaxMs);
         }
-        return;
+        return false;
     }
     m_opening.clear();
     const auto step = m_receiver->onData(block, payload);
     if (step.tooLarge) {
         send({Tftp::error(Tftp::DiskFull, QStringLiteral("the data runs past the end of the bank"))});
         finish(false, QStringLiteral("refused: past the end of the bank"));
-        return;
+        return true;
     }
     if (step.moved) {
         if (m_ackAt >= 0)
@@ -233,19 +239,20 @@ void TftpTransfer::onData(quint16 block, const QByteArray &payload)
         if (!error.isEmpty()) {
             send({Tftp::error(Tftp::DiskFull, error)});
             finish(false, error);
-            return;
+            return true;
         }
         send({Tftp::ack(step.block)});
         // Done, holding nothing; stay to acknowledge the last block again should the client repeat it.
         m_done = true;
         m_timer.start(2 * RetryTimer::MaxMs);
         emit finished(true, QStringLiteral("received %1 bytes").arg(received.size()));
-        return;
+        return true;
     }
     if (step.acknowledge) {
         send({Tftp::ack(step.block)});
         m_ackAt = nowUs();
     }
+    return step.moved;
 }
 
 void TftpTransfer::finish(bool ok, const QString &what)

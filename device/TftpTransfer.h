@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Silence.h"
 #include "core/update/Tftp.h"
 #include "core/update/TftpWindow.h"
 
@@ -21,6 +22,7 @@ struct TransferHooks
     // Called with the whole file of a write request; an empty text accepts it.
     std::function<QString(const QByteArray &)> store;
     int delayMs = 0;
+    Silence *silence = nullptr; // the device's own: a hung device neither takes in nor sends
 };
 
 // One TFTP transfer on its own port, the transfer identifier: sends a file (read request) or receives
@@ -80,9 +82,11 @@ private:
     bool bind(const QHostAddress &local);
     void onReadyRead();
     void onPacket(const Tftp::Packet &p);
-    void onAck(quint16 block);
-    void onData(quint16 block, const QByteArray &payload);
+    // Whether the packet moved the transfer on (the device's Silence counts those).
+    bool onAck(quint16 block);
+    bool onData(quint16 block, const QByteArray &payload);
     void send(const QList<QByteArray> &packets);
+    bool silent() const { return m_hooks.silence && m_hooks.silence->silent(); }
     void armTimer();
     void onTimeout();
     void finish(bool ok, const QString &what);

@@ -92,6 +92,9 @@ int main(int argc, char *argv[])
     const auto protectionAddress =
         opt("protection-address", "Register that holds the protection code.", "addr");
     const auto silent = opt("silent", "Answer nothing.");
+    const auto silentAfter =
+        opt("silent-after",
+            "Hang after N commands, TFTP requests, blocks and acknowledgements (repeats not counted).", "n");
     const auto slow = opt("slow", "Answer every datagram this many milliseconds late.", "ms", "0");
     const auto corrupt = opt("corrupt-read", "Return one wrong byte in every read.");
     const auto unlocked = opt("unlocked", "Accept writes without the protection code (plain TFTP clients).");
@@ -162,7 +165,13 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--protection and --protection-address take numbers"));
     s.protection = *code;
     s.protectionAddress = *codeAddress;
-    s.silent = parser.isSet(silent);
+    if (parser.isSet(silent)) {
+        s.silentAfter = 0;
+    } else if (parser.isSet(silentAfter)) {
+        s.silentAfter = number(silentAfter, 0, 0xFFFFFFFFu);
+        if (!s.silentAfter)
+            return fail(QStringLiteral("--silent-after takes a number of datagrams"));
+    }
     s.delayMs = int(*delay);
     s.corruptRead = parser.isSet(corrupt);
     s.unlocked = parser.isSet(unlocked);
