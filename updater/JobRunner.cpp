@@ -22,6 +22,16 @@ QString shownFile(const JobOperation &op)
     return QFileInfo(QDir::fromNativeSeparators(op.fileName)).fileName();
 }
 
+// The job names the command of its two register writes; one other than WriteRegister is said, so that
+// a refusal names the command the device did not take.
+QString withCommand(quint8 command)
+{
+    if (command == P::WriteRegister)
+        return {};
+    return QStringLiteral(" with command 0x%1")
+        .arg(QString::number(command, 16).toUpper().rightJustified(2, u'0'));
+}
+
 } // namespace
 
 JobRunner::JobRunner(UpdateJob job, RunTiming timing) : m_job(std::move(job)), m_timing(timing) {}
@@ -227,8 +237,8 @@ JobRunner::Result JobRunner::runOperation(int index, const QByteArray &data)
         P::putU32(css, quint32(data.size()));
         P::putU32(css, P::crc32(data));
         r = command(client, port, op.commandCss, css,
-                    QStringLiteral("write the check sum %1 at %2")
-                        .arg(P::hex(P::crc32(data)), P::hex(op.addressCss)));
+                    QStringLiteral("write the check sum %1 at %2%3")
+                        .arg(P::hex(P::crc32(data)), P::hex(op.addressCss), withCommand(op.commandCss)));
         if (r.exitCode != ExitSuccess)
             return r;
     }
@@ -237,9 +247,9 @@ JobRunner::Result JobRunner::runOperation(int index, const QByteArray &data)
         P::putU32(wid, op.widAddress);
         wid.append(op.widData);
         r = command(client, port, op.widCommand, wid,
-                    QStringLiteral("write %1 bytes of internal data at %2")
+                    QStringLiteral("write %1 bytes of internal data at %2%3")
                         .arg(op.widData.size())
-                        .arg(P::hex(op.widAddress)));
+                        .arg(P::hex(op.widAddress), withCommand(op.widCommand)));
         if (r.exitCode != ExitSuccess)
             return r;
     }

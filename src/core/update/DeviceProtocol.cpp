@@ -60,7 +60,8 @@ QString statusText(quint8 status)
     case Locked:
         return QStringLiteral("device locked: writes need the protection code first");
     case OutOfRange:
-        return QStringLiteral("address, bank or memory type outside the device's memory");
+        return QStringLiteral("address, bank or memory type outside the device's memory, or a register that "
+                              "cannot be written");
     case MemoryError:
         return QStringLiteral("the device could not store the data");
     }
