@@ -84,8 +84,10 @@ void BootLoader::onCommand(QUdpSocket *socket, bool bootPort, const QByteArray &
     answer.command = request->command;
     answer.sequence = request->sequence;
     answer.status = execute(bootPort, request->command, request->payload, &answer.payload);
-    log(QStringLiteral("%1 from %2:%3: %4")
-            .arg(P::commandName(request->command), from.toString())
+    log(QStringLiteral("%1 on port %2 from %3:%4: %5")
+            .arg(P::commandName(request->command))
+            .arg(socket->localPort())
+            .arg(from.toString())
             .arg(port)
             .arg(P::statusText(answer.status)));
     m_last = {from, port, request->sequence, request->command, P::encode(answer), true};
