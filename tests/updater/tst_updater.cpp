@@ -1,5 +1,6 @@
 // Ethernet_Update against tessaro-device on loopback: the configurator's job end to end, each failure
-// with its message and exit code, and the launch contract.
+// with its message and exit code, jobs written by hand with the steps the configurator never asks for
+// and with each refusal and silence of the device, and the launch contract.
 #include "core/image/ConfigImage.h"
 #include "core/shell/ModelIdentity.h"
 #include "core/update/DeviceProtocol.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <csignal>
 
@@ -38,6 +41,8 @@ private slots:
     void endToEnd();
     void failures_data();
     void failures();
+    void handWrittenJobs_data();
+    void handWrittenJobs();
     void unknownArgument();
     void launchContract();
     void lossyNetwork_data();
@@ -67,6 +72,92 @@ struct Workspace : JobWorkspace
     {
     }
 };
+
+// The configurator's job with element texts changed as a hand-written job would: "Name=text" changes
+// every element of that name (in the header or in every operation), "2:Name=text" only operation 2's.
+// The error names a change that found no element.
+QByteArray changedJob(const QByteArray &job, const QStringList &changes, QString *error)
+{
+    struct Change
+    {
+        int operation = 0; // 0: every one
+        QString element;
+        QString text;
+        bool used = false;
+    };
+    QList<Change> list;
+    for (const QString &c : changes) {
+        Change change;
+        const qsizetype equals = c.indexOf(u'=');
+        change.element = c.left(equals);
+        if (const qsizetype colon = change.element.indexOf(u':'); colon > 0) {
+            change.operation = change.element.left(colon).toInt();
+            change.element = change.element.mid(colon + 1);
+        }
+        change.text = c.mid(equals + 1);
+        list.append(change);
+    }
+    QXmlStreamReader in(job);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    int operation = 0;
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement() && in.name() == u"Operation")
+            ++operation;
+        Change *change = nullptr;
+        for (Change &c : list) {
+            if (in.isStartElement() && in.name() == c.element &&
+                (c.operation == 0 || c.operation == operation))
+                change = &c;
+        }
+        w.writeCurrentToken(in);
+        if (change) {
+            in.readElementText(); // the configurator's text, left out
+            w.writeCharacters(change->text);
+            w.writeEndElement();
+            change->used = true;
+        }
+    }
+    for (const Change &c : std::as_const(list)) {
+        if (!c.used)
+            *error = u"no element for the change %1:%2"_s.arg(c.operation).arg(c.element);
+    }
+    return out;
+}
+
+// What a device did, in order, as its log tells: its commands ("unlock"; "... on 10000" when they came
+// to another port than 2008; ": <status>" when refused), the transfers it served ("write bank2/0x68000")
+// and the TFTP requests it refused.
+QString deviceDid(const QByteArray &log)
+{
+    static const QRegularExpression command(uR"(^(.+) on port (\d+) from \S+: (.+)$)"_s),
+        transfer(uR"(^TFTP (read|write) (\S+) from )"_s),
+        refused(uR"(^TFTP request from \S+ refused: (.+)$)"_s);
+    QStringList did;
+    for (const QByteArray &bytes : log.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (const auto m = command.match(line); m.hasMatch()) {
+            did << m.captured(1) + (m.captured(2) == u"2008" ? QString() : u" on "_s + m.captured(2)) +
+                       (m.captured(3) == u"done" ? QString() : u": "_s + m.captured(3));
+        } else if (const auto t = transfer.match(line); t.hasMatch()) {
+            did << t.captured(1) + u' ' + t.captured(2);
+        } else if (const auto r = refused.match(line); r.hasMatch()) {
+            did << u"refused "_s + r.captured(1);
+        }
+    }
+    return did.join(u", "_s);
+}
+
+// The check sum register's value for a file written at `start`: start, length and CRC-32.
+QString checkSum(quint32 start, const QByteArray &file)
+{
+    QByteArray css;
+    DeviceProtocol::putU32(css, start);
+    DeviceProtocol::putU32(css, quint32(file.size()));
+    DeviceProtocol::putU32(css, DeviceProtocol::crc32(file));
+    return QString::fromLatin1(css.toHex());
+}
 
 } // namespace
 
@@ -209,6 +300,163 @@ void TestUpdater::failures()
     QCOMPARE(!device.bank(1).isEmpty() || !device.bank(2).isEmpty(), sent);
     if (exitCode != 0)
         QVERIFY(!device.log().contains("go to application"));
+}
+
+void TestUpdater::handWrittenJobs_data()
+{
+    QTest::addColumn<QString>("operations"); // the configurator's job, without read-back
+    QTest::addColumn<QStringList>("job");    // its element texts changed ("2:Name=text": operation 2 only)
+    QTest::addColumn<QStringList>("device"); // tessaro-device's options
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");  // after "Result: " or "FAILED (exit code N): "; <device>, <crc>
+    QTest::addColumn<QString>("did");   // what the device did, in order (from its log)
+    QTest::addColumn<QString>("holds"); // its mode, the banks that changed, the registers written
+    const QString conf = u"configuration"_s, both = u"firmware, configuration"_s;
+    const QString done = u"The operation is done (no read-back was asked for)."_s;
+    // clang-format off
+    // The steps that the configurator's jobs never ask for, alone and together.
+    QTest::addRow("the configurator's job")         << conf << QStringList{} << QStringList{} << 0 << done
+        << u"hello, unlock, write bank2/0x68000, go to application"_s << u"application: bank 2 file"_s;
+    QTest::addRow("boot loader asked for first")    << conf << QStringList{u"Ope_GoToBoot_Before=1"_s} << QStringList{} << 0 << done
+        << u"enter boot loader on 10000, hello, unlock, write bank2/0x68000, go to application"_s << u"application: bank 2 file"_s;
+    QTest::addRow("application restarted first")    << conf << QStringList{u"Ope_GoToApp_Before=1"_s} << QStringList{} << 0 << done
+        << u"hello, go to application, unlock, write bank2/0x68000, go to application"_s << u"application: bank 2 file"_s;
+    QTest::addRow("region erased first")            << conf << QStringList{u"Ope_Erase_Memory=1"_s} << QStringList{} << 0 << done
+        << u"hello, unlock, erase, write bank2/0x68000, go to application"_s << u"application: bank 2 file"_s;
+    QTest::addRow("internal data")                  << conf << QStringList{u"Ope_Write_Internal_Data=1"_s, u"Ope_WID_Data=0x01 02 a0"_s} << QStringList{} << 0 << done
+        << u"hello, unlock, write bank2/0x68000, write register, go to application"_s << u"application: bank 2 file, 0x78300=0102a0"_s;
+    QTest::addRow("check sum, then internal data")  << conf << QStringList{u"Ope_Write_CSS=1"_s, u"Ope_Write_Internal_Data=1"_s, u"Ope_WID_Data=C0FFEE"_s} << QStringList{} << 0 << done
+        << u"hello, unlock, write bank2/0x68000, write register, write register, go to application"_s << u"application: bank 2 file, 0x50100=<css>, 0x78300=c0ffee"_s;
+    QTest::addRow("stays in the boot loader")       << conf << QStringList{u"Ope_GoToApp_After=0"_s} << QStringList{} << 0 << done
+        << u"hello, unlock, write bank2/0x68000"_s << u"boot loader: bank 2 file"_s;
+    QTest::addRow("every step")                     << conf << QStringList{u"Ope_GoToBoot_Before=1"_s, u"Ope_GoToApp_Before=1"_s, u"Ope_Erase_Memory=1"_s, u"Ope_Read_Back=1"_s, u"Ope_Write_CSS=1"_s, u"Ope_Write_Internal_Data=1"_s, u"Ope_WID_Data=0102"_s} << QStringList{} << 0
+        << u"The operation is done and verified by read-back."_s
+        << u"enter boot loader on 10000, hello, go to application, unlock, erase, write bank2/0x68000, read bank2/0x68000/0x6800, write register, write register, go to application"_s
+        << u"application: bank 2 file, 0x50100=<css>, 0x78300=0102"_s;
+    QTest::addRow("each operation asks for the boot loader") << both << QStringList{u"Ope_GoToBoot_Before=1"_s} << QStringList{} << 0
+        << u"All 2 operations are done (no read-back was asked for)."_s
+        << u"enter boot loader on 10000, hello, unlock, write bank1/0x8000, write register, enter boot loader on 10000, hello, unlock, write bank2/0x68000, go to application"_s
+        << u"application: bank 1 file, bank 2 file, 0x78100=<css>"_s;
+    QTest::addRow("back to the application in between") << both << QStringList{u"1:Ope_GoToApp_After=1"_s} << QStringList{} << 0
+        << u"All 2 operations are done (no read-back was asked for)."_s
+        << u"hello, unlock, write bank1/0x8000, write register, go to application, hello, unlock, write bank2/0x68000, go to application"_s
+        << u"application: bank 1 file, bank 2 file, 0x78100=<css>"_s;
+    QTest::addRow("no protection code, unlocked device") << conf << QStringList{u"Ope_Protection_Enabled=0"_s} << QStringList{u"--unlocked"_s} << 0 << done
+        << u"hello, write bank2/0x68000, go to application"_s << u"application: bank 2 file"_s;
+
+    // Each refusal the device can give, made by the job; nothing is sent after it.
+    QTest::addRow("unknown command")                << conf << QStringList{u"Ope_Write_CSS=1"_s, u"Ope_Command_CSS=0x0C"_s} << QStringList{} << 6
+        << u"The device refused to write the check sum <crc> at 0x50100 with command 0x0C: unknown command."_s
+        << u"hello, unlock, write bank2/0x68000, command 0x0c: unknown command"_s << u"boot loader: bank 2 file"_s;
+    QTest::addRow("payload of the wrong length")    << conf << QStringList{u"Ope_Write_Internal_Data=1"_s, u"Ope_WID_Command=0x05"_s, u"Ope_WID_Data=0102"_s} << QStringList{} << 6
+        << u"The device refused to write 2 bytes of internal data at 0x78300 with command 0x05: malformed request."_s
+        << u"hello, unlock, write bank2/0x68000, erase: malformed request"_s << u"boot loader: bank 2 file"_s;
+    QTest::addRow("erase while locked")             << conf << QStringList{u"Ope_Protection_Enabled=0"_s, u"Ope_Erase_Memory=1"_s} << QStringList{} << 5
+        << u"The device refused to erase 26624 bytes of bank 2 at 0x68000: device locked: writes need the protection code first."_s
+        << u"hello, erase: device locked: writes need the protection code first"_s << u"boot loader: nothing written"_s;
+    QTest::addRow("write while locked")             << conf << QStringList{u"Ope_Protection_Enabled=0"_s} << QStringList{} << 6
+        << u"Failed while sending bank.bin to bank 2 at 0x68000: the device answered \"device locked: unlock with the protection code first\"."_s
+        << u"hello, refused device locked: unlock with the protection code first"_s << u"boot loader: nothing written"_s;
+    QTest::addRow("erase of a bank the device lacks") << conf << QStringList{u"Ope_Bank_Type=9"_s, u"Ope_Erase_Memory=1"_s} << QStringList{} << 6
+        << u"The device refused to erase 26624 bytes of bank 9 at 0x68000: address, bank or memory type outside the device's memory, or a register that cannot be written."_s
+        << u"hello, unlock, erase: address, bank or memory type outside the device's memory, or a register that cannot be written"_s << u"boot loader: nothing written"_s;
+    QTest::addRow("file past the end of the bank")  << conf << QStringList{u"Ope_Start_Address=0x7F000"_s} << QStringList{} << 6
+        << u"Failed while sending bank.bin to bank 2 at 0x7F000: the device answered \"26624 bytes do not fit at bank2/0x7F000\"."_s
+        << u"hello, unlock, refused 26624 bytes do not fit at bank2/0x7F000"_s << u"boot loader: nothing written"_s;
+    QTest::addRow("the protection register written") << conf << QStringList{u"Ope_Write_Internal_Data=1"_s, u"Ope_WID_Address=0x7FF00"_s, u"Ope_WID_Data=0102"_s} << QStringList{} << 6
+        << u"The device refused to write 2 bytes of internal data at 0x7FF00: address, bank or memory type outside the device's memory, or a register that cannot be written."_s
+        << u"hello, unlock, write bank2/0x68000, write register: address, bank or memory type outside the device's memory, or a register that cannot be written"_s << u"boot loader: bank 2 file"_s;
+
+    // A device that falls silent part-way, after its round trip is known: each row waits out 8 tries
+    // (about 5 s).
+    QTest::addRow("silent after hello")             << conf << QStringList{} << QStringList{u"--silent-after"_s, u"1"_s} << 4
+        << u"The device does not answer (<device>, port 2008): unlock with the protection code 0x5A3 at 0x7FF00 (8 tries)."_s
+        << u"hello"_s << u"application: nothing written"_s;
+    QTest::addRow("silent after the erase")         << conf << QStringList{u"Ope_Erase_Memory=1"_s} << QStringList{u"--silent-after"_s, u"3"_s} << 4
+        << u"The device stopped answering while sending bank.bin to bank 2 at 0x68000: the write request for bank2/0x68000, 8 tries; no answer at all."_s
+        << u"hello, unlock, erase"_s << u"boot loader: bank 2 erased"_s;
+    QTest::addRow("silent in the middle of the firmware") << both << QStringList{} << QStringList{u"--silent-after"_s, u"40"_s} << 4
+        << u"The device stopped answering while sending SimGX9137.sim to bank 1 at 0x8000: block 33 of 179, 8 tries; the device last answered with the acknowledgement of block 32."_s
+        << u"hello, unlock, write bank1/0x8000"_s << u"boot loader: nothing written"_s;
+    QTest::addRow("silent in the middle of the read-back") << conf << QStringList{u"Ope_Read_Back=1"_s} << QStringList{u"--silent-after"_s, u"24"_s} << 4
+        << u"The device stopped answering while reading back bank.bin: block 17, 8 tries; the device last answered with block 16."_s
+        << u"hello, unlock, write bank2/0x68000, read bank2/0x68000/0x6800"_s << u"boot loader: bank 2 file"_s;
+    QTest::addRow("silent before the application") << conf << QStringList{} << QStringList{u"--silent-after"_s, u"22"_s} << 4
+        << u"The device does not answer (<device>, port 2008): start the application (8 tries)."_s
+        << u"hello, unlock, write bank2/0x68000"_s << u"boot loader: bank 2 file"_s;
+    // clang-format on
+}
+
+// Jobs written by hand against a device whose banks hold zeros: the updater's exit code and last line,
+// what the device was asked to do, and what it holds afterwards.
+void TestUpdater::handWrittenJobs()
+{
+    QFETCH(QString, operations);
+    QFETCH(QStringList, job);
+    QFETCH(QStringList, device);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QFETCH(QString, did);
+    QFETCH(QString, holds);
+    static int row = 0;
+    const QString address = testAddress(u"6.%1"_s.arg(++row));
+    Workspace ws(address);
+    ws.input.firmware = operations.startsWith(u"firmware"_s);
+    ws.input.readFirmware = false;
+    ws.input.readConfiguration = false;
+    QString error;
+    const QByteArray written = changedJob(Compile_XML_Parameter(ws.input), job, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(writeFile(ws.jobPath(), written));
+    const QString memory = ws.dir.filePath(u"mem"_s);
+    const QByteArray zeros(0x80000, '\0');
+    QVERIFY(QDir().mkpath(memory));
+    QVERIFY(writeFile(memory + u"/bank1.bin"_s, zeros));
+    QVERIFY(writeFile(memory + u"/bank2.bin"_s, zeros));
+    DeviceProcess dev(address, memory, device);
+    QVERIFY(dev.ready());
+
+    const Run r = updater({u"--no-window"_s, u"--job"_s, ws.jobPath()});
+    const QString last = r.out.trimmed().section(u'\n', -1);
+    const QString expected = (exitCode == 0 ? u"Result: "_s : u"FAILED (exit code %1): "_s.arg(exitCode)) +
+                             QString(says)
+                                 .replace(u"<device>"_s, address)
+                                 .replace(u"<crc>"_s, DeviceProtocol::hex(DeviceProtocol::crc32(ws.image)));
+    QVERIFY2(r.code == exitCode, qPrintable(r.out));
+    QCOMPARE(last, expected);
+    const QByteArray log = dev.log();
+    if (deviceDid(log) != did)
+        qInfo().noquote() << "The device's log:\n" << QString::fromUtf8(log);
+    QCOMPARE(deviceDid(log), did);
+
+    QStringList held;
+    const struct
+    {
+        int bank;
+        quint32 start;
+        QByteArray file;
+    } files[] = {{1, 0x8000, ws.firmware}, {2, 0x68000, ws.image}};
+    for (const auto &f : files) {
+        const QByteArray bytes = dev.bank(f.bank);
+        QByteArray withFile = zeros, erased = zeros;
+        withFile.replace(f.start, f.file.size(), f.file);
+        erased.replace(f.start, f.file.size(), QByteArray(f.file.size(), char(0xFF)));
+        if (bytes == withFile)
+            held << u"bank %1 file"_s.arg(f.bank);
+        else if (bytes == erased)
+            held << u"bank %1 erased"_s.arg(f.bank);
+        else if (bytes != zeros)
+            held << u"bank %1 changed elsewhere"_s.arg(f.bank);
+    }
+    const QJsonObject state = dev.registers();
+    const QJsonObject registers = state[u"registers"_s].toObject();
+    for (auto it = registers.begin(); it != registers.end(); ++it)
+        held << it.key() + u'=' + it.value().toString();
+    const QString got =
+        state[u"mode"_s].toString() + u": "_s + (held.isEmpty() ? u"nothing written"_s : held.join(u", "_s));
+    QCOMPARE(got, QString(holds)
+                      .replace(u"0x50100=<css>"_s, u"0x50100="_s + checkSum(0x68000, ws.image))
+                      .replace(u"0x78100=<css>"_s, u"0x78100="_s + checkSum(0x8000, ws.firmware)));
 }
 
 void TestUpdater::unknownArgument()
