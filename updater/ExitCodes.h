@@ -9,8 +9,8 @@ enum UpdaterExit : int {
     ExitJobFile = 2,     // job file missing, unreadable or malformed
     ExitFile = 3,        // a file the job names is missing, unreadable, empty or too large
     ExitNoAnswer = 4,    // the device does not answer (time-out)
-    ExitRefused = 5,     // the device refused the protection code or is locked
-    ExitDeviceError = 6, // the device refused a command or a transfer
+    ExitRefused = 5,     // the device refused the protection code, or a command because it is locked
+    ExitDeviceError = 6, // the device refused a command or a transfer (also a write refused as locked)
     ExitReadBack = 7,    // read-back differs from the file
     ExitCancelled = 8,   // the user closed the window before the end
 };
