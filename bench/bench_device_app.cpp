@@ -1,7 +1,7 @@
 // The simulated converter's application: SNMP gets per second with 1, 8 and 32 requests in flight, and
 // the time from a Modbus TCP write to the arrival of its trap (on change). The whole road first: editor
 // files, tessaro-cli image, the updater, tessaro-device on a loopback address.
-#include "device/ConverterRig.h"
+#include "common/ConverterRig.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>

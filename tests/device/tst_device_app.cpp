@@ -1,6 +1,6 @@
 // The simulated converter's application end to end: editor files -> tessaro-cli image -> the updater
 // -> tessaro-device, then mbpoll, net-snmp's commands and snmptrapd on per-run loopback addresses.
-#include "ConverterRig.h"
+#include "common/ConverterRig.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
