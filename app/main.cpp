@@ -76,6 +76,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QString exeDir = QCoreApplication::applicationDirPath();
     const tessaro::WorkspaceLocation workspace = tessaro::prepareWorkspace(exeDir);
+    // Start-up shows no message box; the texts fall back to English without the shipped languages.
+    if (!workspace.languages.ok())
+        std::fprintf(stderr, "tessaro: the shipped languages could not be copied into %s: %s\n",
+                     qPrintable(workspace.dir), qPrintable(workspace.languages.error));
     tessaro::AppState app(exeDir, workspace.dir);
     app.startUp();
     tessaro::QtDesktop desktop;

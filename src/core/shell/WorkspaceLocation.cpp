@@ -46,8 +46,8 @@ QString userWorkspaceDir()
 WorkspaceLocation chooseWorkspace(const QString &exeDir, bool exeDirWritable, const QString &userDir)
 {
     if (exeDirWritable)
-        return {exeDir, true};
-    return {QDir::toNativeSeparators(userDir), false};
+        return {exeDir, true, {}};
+    return {QDir::toNativeSeparators(userDir), false, {}};
 }
 
 QString shippedLanguageDir(const QString &exeDir)
@@ -113,12 +113,13 @@ Result<int> installShippedLanguages(const QString &fromDir, const QString &langu
 
 WorkspaceLocation prepareWorkspace(const QString &exeDir, bool exeDirWritable, const QString &userDir)
 {
-    const WorkspaceLocation location = chooseWorkspace(exeDir, exeDirWritable, userDir);
+    WorkspaceLocation location = chooseWorkspace(exeDir, exeDirWritable, userDir);
     if (!location.besideExecutable) {
         QDir().mkpath(location.dir);
         const QString shipped = shippedLanguageDir(exeDir);
         if (!shipped.isEmpty())
-            installShippedLanguages(shipped, joinPath(location.dir, QStringLiteral("LANGUAGE")));
+            location.languages =
+                installShippedLanguages(shipped, joinPath(location.dir, QStringLiteral("LANGUAGE")));
     }
     return location;
 }

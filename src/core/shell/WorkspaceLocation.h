@@ -13,6 +13,9 @@ struct WorkspaceLocation
 {
     QString dir;
     bool besideExecutable = true;
+    // Outside the executable's folder: whether the shipped languages could be brought in. The
+    // workspace works without them (the texts fall back to English), so this is said, not fatal.
+    Result<int> languages;
 };
 
 // True when a file can be made in `dir` (tried, not guessed from permission bits).

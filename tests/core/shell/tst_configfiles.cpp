@@ -64,6 +64,7 @@ private slots:
     void workspaceChoice();
     void writableProbe();
     void languagesCopiedOnFirstStart();
+    void languagesNotCopiedAreSaid();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -246,7 +247,9 @@ void TestConfigFiles::languagesCopiedOnFirstStart()
     const QString user = m_dir->filePath(u"home/data/TessaroCX9137"_s);
     const QString lang = user + u"/LANGUAGE"_s;
 
-    prepareWorkspace(exe, false, user);
+    const WorkspaceLocation first = prepareWorkspace(exe, false, user);
+    QVERIFY(first.languages.ok());
+    QCOMPARE(first.languages.value, 3);
     QCOMPARE(readFile(lang + u"/Deutsch.lng"_s), QByteArray("STR17 = Neu v1\n"));
     QCOMPARE(readFile(lang + u"/Deutsch.bmp"_s), QByteArray("BM v1"));
 
@@ -265,6 +268,23 @@ void TestConfigFiles::languagesCopiedOnFirstStart()
     app.startUp();
     QCOMPARE(app.setLanguage(u"Deutsch"_s), u"Deutsch"_s);
     QCOMPARE(app.texts[17], u"Neu v2"_s);
+}
+
+void TestConfigFiles::languagesNotCopiedAreSaid()
+{
+    const QString exe = m_dir->filePath(u"usr/bin"_s);
+    const QString shipped = m_dir->filePath(u"usr/share/tessaro/LANGUAGE"_s);
+    QVERIFY(QDir().mkpath(exe));
+    QVERIFY(QDir().mkpath(shipped));
+    QVERIFY(writeFile(shipped + u"/Deutsch.lng"_s, "STR17 = Neu\n"));
+    // A file where the workspace's LANGUAGE folder should be: nothing can be copied.
+    const QString user = m_dir->filePath(u"home/data/TessaroCX9137"_s);
+    QVERIFY(QDir().mkpath(user));
+    QVERIFY(writeFile(user + u"/LANGUAGE"_s, "not a folder"));
+    const WorkspaceLocation location = prepareWorkspace(exe, false, user);
+    QCOMPARE(location.dir, QDir::toNativeSeparators(user)); // the workspace is still there
+    QVERIFY(!location.languages.ok());
+    QVERIFY2(location.languages.error.contains(u"LANGUAGE"), qPrintable(location.languages.error));
 }
 
 QTEST_GUILESS_MAIN(TestConfigFiles)
