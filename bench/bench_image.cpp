@@ -133,7 +133,7 @@ void BenchImage::buildImage()
     QBENCHMARK
     {
         ImageBuilder builder;
-        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
+        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).ok());
     }
 }
 
@@ -142,7 +142,7 @@ void BenchImage::buildAndWriteBankFile()
     QBENCHMARK
     {
         ImageBuilder builder;
-        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
+        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).ok());
         QVERIFY(builder.Write_Bank_File(m_dir.path()).ok());
     }
 }
@@ -153,7 +153,7 @@ void BenchImage::buildAndWriteBankFileWithoutSync()
     QBENCHMARK
     {
         ImageBuilder builder;
-        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).isEmpty());
+        QVERIFY(builder.Build_Image(m_parGen, m_snmpTrap).ok());
         writeWithoutSync(path, builder.image());
     }
 }

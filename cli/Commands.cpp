@@ -116,9 +116,8 @@ int image(const QStringList &args)
                 .arg(c.step)
                 .arg(c.message));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(parGenFilePath(dir), snmpTrapFilePath(dir));
-    if (!error.isEmpty()) {
-        err(QStringLiteral("tessaro-cli: %1").arg(error));
+    if (const Result<> built = builder.Build_Image(parGenFilePath(dir), snmpTrapFilePath(dir)); !built.ok()) {
+        err(QStringLiteral("tessaro-cli: %1").arg(built.error));
         return 1;
     }
     const WriteResult written = output.isEmpty() ? builder.Write_Bank_File(dir) : builder.writeImage(output);

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (load.ok())
         (void)tessaro::checkCommSettings(load.value);
     tessaro::ImageParameters p = tessaro::Reset_Parameters();
-    const QString error = tessaro::Read_Communication_Settings(xml, p);
+    const tessaro::Result<> image = tessaro::Read_Communication_Settings(xml, p);
     // Both readers see the same document: they refuse it together or take it together.
-    if (error.isEmpty() != load.ok())
+    if (image.ok() != load.ok())
         std::abort();
     return 0;
 }

@@ -102,20 +102,23 @@ void fillCommunication(const ParGenTexts &xml, ImageParameters &p)
 
 } // namespace
 
-QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
+Result<> Read_Communication_Settings(const QByteArray &xml, ImageParameters &p)
 {
     const ParGenRead read = readParGenTexts(xml);
-    if (read.ok())
-        fillCommunication(read.value, p);
-    return read.error;
+    if (!read.ok())
+        return failure(read.error);
+    fillCommunication(read.value, p);
+    return {};
 }
 
-QString Read_Communication_Settings_File(const QString &path, ImageParameters &p)
+Result<> Read_Communication_Settings_File(const QString &path, ImageParameters &p)
 {
     const ParGenRead read = loadParGenTexts(path);
-    if (read.ok() && read.value.exists)
+    if (!read.ok())
+        return failure(read.error);
+    if (read.value.exists)
         fillCommunication(read.value, p);
-    return read.error;
+    return {};
 }
 
 } // namespace tessaro

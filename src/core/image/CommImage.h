@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,12 +10,12 @@ namespace tessaro {
 struct ImageParameters;
 
 // Fills the communication fields of the image parameters from ParGen.xml content, with the image's
-// own fallbacks. Answers the parser's message when the content is not well-formed XML (nothing is
+// own fallbacks. Fails with the parser's message when the content is not well-formed XML (nothing is
 // changed then).
-QString Read_Communication_Settings(const QByteArray &xml, ImageParameters &p);
+Result<> Read_Communication_Settings(const QByteArray &xml, ImageParameters &p);
 
 // The same from a file; a missing file leaves every field at its reset value.
-QString Read_Communication_Settings_File(const QString &path, ImageParameters &p);
+Result<> Read_Communication_Settings_File(const QString &path, ImageParameters &p);
 
 // Serial bit rate of a list position; any other position gives 9600.
 uint32_t baudRateOfIndex(int index);

@@ -12,16 +12,16 @@ QString bankFilePath(const QString &configFolder)
     return joinPath(joinPath(configFolder, QStringLiteral("bin")), QStringLiteral("bank.bin"));
 }
 
-QString ImageBuilder::Build_Image(const QString &parGenPath, const QString &snmpTrapPath)
+Result<> ImageBuilder::Build_Image(const QString &parGenPath, const QString &snmpTrapPath)
 {
     builtLength = 0;
     parameters = Reset_Parameters();
     Clear_SNMP_Tables(tables);
-    if (QString error = Read_Communication_Settings_File(parGenPath, parameters); !error.isEmpty())
-        return QStringLiteral("ParGen.xml: %1").arg(error);
+    if (const Result<> read = Read_Communication_Settings_File(parGenPath, parameters); !read.ok())
+        return failure(QStringLiteral("ParGen.xml: %1").arg(read.error));
     // The fill sets counts and addresses that the general block and its checksum carry.
-    if (QString error = Fill_SNMP_Tables_File(snmpTrapPath, tables, parameters); !error.isEmpty())
-        return QStringLiteral("SNMP_Trap.xml: %1").arg(error);
+    if (const Result<> fill = Fill_SNMP_Tables_File(snmpTrapPath, tables, parameters); !fill.ok())
+        return failure(QStringLiteral("SNMP_Trap.xml: %1").arg(fill.error));
     ImageBuffer.fill(char(0));
     int length = Write_General_Block(ImageBuffer, 0, ImageLayout::BufferSize - 1, parameters);
     length = Save_SNMP_Tables(ImageBuffer, length, tables);

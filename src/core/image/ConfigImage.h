@@ -17,9 +17,9 @@ public:
     ImageBuilder();
 
     // Reset, read ParGen.xml, fill the SNMP tables from SNMP_Trap.xml, then serialise. Missing files
-    // are not errors; a file that is not well-formed XML answers the parser's message and nothing is
-    // built.
-    QString Build_Image(const QString &parGenPath, const QString &snmpTrapPath);
+    // are not errors; a file that is not well-formed XML fails with the parser's message and nothing
+    // is built.
+    Result<> Build_Image(const QString &parGenPath, const QString &snmpTrapPath);
 
     // Writes the built image to <folder>/bin/bank.bin, whole or not at all.
     WriteResult Write_Bank_File(const QString &configFolder) const;

@@ -76,11 +76,12 @@ Result<QStringList> compareConfiguration(const QString &configFolder, QByteArray
                                          const QString &where)
 {
     if (otherImage.size() != ImageLayout::ImageSize)
-        return {{}, decodeImage(otherImage).error};
+        return failure(decodeImage(otherImage).error);
     ImageBuilder builder;
-    if (QString error = builder.Build_Image(parGenFilePath(configFolder), snmpTrapFilePath(configFolder));
-        !error.isEmpty())
-        return {{}, error};
+    if (const Result<> built =
+            builder.Build_Image(parGenFilePath(configFolder), snmpTrapFilePath(configFolder));
+        !built.ok())
+        return failure(built.error);
     return {imageDifferences(builder.image(), otherImage, where), {}};
 }
 

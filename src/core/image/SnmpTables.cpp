@@ -132,11 +132,11 @@ void Fill_SNMP_Tables(const SnmpTrapRows &file, SnmpTables &tables, ImageParamet
     p.SNMP_Write_Addr = ImageLayout::SnmpWriteAddr;
 }
 
-QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p)
+Result<> Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p)
 {
     const SnmpTrapFile file = loadSnmpTrapFile(path);
     if (!file.ok())
-        return file.error;
+        return failure(file.error);
     Fill_SNMP_Tables(file.value, tables, p);
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Result.h"
 #include "core/image/ImageParameters.h"
 #include "core/snmp/AccessTable.h"
 
@@ -52,7 +53,7 @@ void Clear_SNMP_Tables(SnmpTables &tables);
 // carries (the two table addresses also for an empty file).
 void Fill_SNMP_Tables(const SnmpTrapRows &file, SnmpTables &tables, ImageParameters &p);
 // The same from a file; a missing file leaves both tables empty (the addresses are still set).
-QString Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p);
+Result<> Fill_SNMP_Tables_File(const QString &path, SnmpTables &tables, ImageParameters &p);
 
 // Writes the 256 read slots then the 256 write slots at `length`; answers length + 24576.
 int Save_SNMP_Tables(QByteArray &buffer, int length, const SnmpTables &tables);

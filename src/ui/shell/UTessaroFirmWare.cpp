@@ -259,8 +259,8 @@ void TFTessaroFirmWare::Update_Device()
         return m_desktop.showError(this, t[Text::NothingSentCheckFails].arg(t[Text::stepText(check.step)]) +
                                              u'\n' + check.message);
     ImageBuilder builder;
-    if (const QString error = builder.Build_Image(c.parGenPath, c.snmpTrapPath); !error.isEmpty())
-        return m_desktop.showError(this, error);
+    if (const Result<> built = builder.Build_Image(c.parGenPath, c.snmpTrapPath); !built.ok())
+        return m_desktop.showError(this, built.error);
     if (const WriteResult written = builder.Write_Bank_File(c.folder); !written.ok())
         return m_desktop.showError(this, t[Text::ImageNotWritten] + u'\n' + written.error);
     m_desktop.runModal(m_bootTcp.get());

@@ -90,7 +90,7 @@ void TestXmlStream::hostileDocuments()
     ImageParameters p = Reset_Parameters();
     const QList<std::pair<const char *, Reader>> readers{
         {"editor's ParGen.xml", [](const QByteArray &b) { return readParGen(b).error; }},
-        {"image's ParGen.xml", [&p](const QByteArray &b) { return Read_Communication_Settings(b, p); }},
+        {"image's ParGen.xml", [&p](const QByteArray &b) { return Read_Communication_Settings(b, p).error; }},
         {"SNMP_Trap.xml", [](const QByteArray &b) { return parseSnmpTrap(b).error; }},
     };
     for (const auto &[name, read] : readers)
@@ -162,7 +162,7 @@ void TestXmlStream::blankTextsKept()
     const QByteArray xml = "<Par_Gen>\n  <PROFINET_NAME_STA>" + station + "</PROFINET_NAME_STA>\n</Par_Gen>";
     QCOMPARE(readParGen(xml).value.nameOfStation, editor);
     ImageParameters p = Reset_Parameters();
-    QVERIFY(Read_Communication_Settings(xml, p).isEmpty());
+    QVERIFY(Read_Communication_Settings(xml, p).ok());
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(p.Name_Of_Station.data()), 16), imageName);
     AppSettings s;
     s.ipAddress = QString::fromUtf8(station);
@@ -258,9 +258,9 @@ void TestXmlStream::unreadableFiles()
     const QString snmpTrap = loadSnmpTrapFile(path(u"SNMP_Trap.xml"_s)).error;
     const QString parGen = loadParGenForEditor(path(u"ParGen.xml"_s)).error;
     ImageParameters p = Reset_Parameters();
-    const QString image = Read_Communication_Settings_File(path(u"ParGen.xml"_s), p);
+    const QString image = Read_Communication_Settings_File(path(u"ParGen.xml"_s), p).error;
     ImageBuilder builder;
-    const QString build = builder.Build_Image(path(u"ParGen.xml"_s), path(u"SNMP_Trap.xml"_s));
+    const QString build = builder.Build_Image(path(u"ParGen.xml"_s), path(u"SNMP_Trap.xml"_s)).error;
     const AppSettings settings = loadSettingsFile(path(u"Tessaro.xml"_s));
 
     if (asNobody)

@@ -55,9 +55,9 @@ QByteArray TestImage::build(const QByteArray &parGenBody, bool withParGen)
         if (!writeFile(parGen, "<Par_Gen>" + parGenBody + "</Par_Gen>"))
             return {};
     ImageBuilder builder;
-    const QString error = builder.Build_Image(parGen, dir.filePath(QStringLiteral("SNMP_Trap.xml")));
-    if (!error.isEmpty())
-        qWarning() << error;
+    const Result<> built = builder.Build_Image(parGen, dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    if (!built.ok())
+        qWarning() << built.error;
     return builder.image();
 }
 
@@ -68,9 +68,9 @@ QByteArray TestImage::buildSnmp(const QByteArray &snmpTrap)
     if (!writeFile(path, snmpTrap))
         return {};
     ImageBuilder builder;
-    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), path);
-    if (!error.isEmpty())
-        qWarning() << error;
+    const Result<> built = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")), path);
+    if (!built.ok())
+        qWarning() << built.error;
     return builder.image();
 }
 
@@ -148,8 +148,10 @@ void TestImage::malformedParGenBuildsNothing()
     QVERIFY(writeFile(bank, "earlier image"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen>\n<PROFINET_IP1>\n</Par_Gen>"));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
-                                              dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    const QString error = builder
+                              .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                                           dir.filePath(QStringLiteral("SNMP_Trap.xml")))
+                              .error;
     QVERIFY(error.startsWith(QStringLiteral("ParGen.xml: ")));
     QVERIFY2(error.contains(QStringLiteral("line 3")), qPrintable(error));
     QCOMPARE(builder.image().size(), 0);
@@ -171,7 +173,7 @@ void TestImage::bankFile()
         QVERIFY(builder
                     .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
                                  dir.filePath(QStringLiteral("SNMP_Trap.xml")))
-                    .isEmpty());
+                    .ok());
         QVERIFY(builder.Write_Bank_File(dir.path()).ok());
         const QByteArray written = readFile(bank);
         QCOMPARE(written.size(), 26624);
@@ -188,7 +190,7 @@ void TestImage::bankFile()
     QVERIFY(builder
                 .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
                              dir.filePath(QStringLiteral("SNMP_Trap.xml")))
-                .isEmpty());
+                .ok());
     QVERIFY(builder.image().left(2048) != first.left(2048));
     QVERIFY(builder.image().mid(2044, 4) != first.mid(2044, 4));
     QCOMPARE(builder.image().mid(2048), first.mid(2048));
@@ -201,7 +203,7 @@ void TestImage::bankFileUnwritable()
     QVERIFY(builder
                 .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
                              dir.filePath(QStringLiteral("SNMP_Trap.xml")))
-                .isEmpty());
+                .ok());
     const WriteResult r = builder.Write_Bank_File(dir.path());
     QVERIFY(!r.ok());
     QVERIFY(r.error.contains(QStringLiteral("bank.bin")));
@@ -306,8 +308,10 @@ void TestImage::malformedSnmpTrapBuildsNothing()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("SNMP_Trap.xml")), "<SNMP_Trap><SNMP_Trap_Read>"));
     ImageBuilder builder;
-    const QString error = builder.Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
-                                              dir.filePath(QStringLiteral("SNMP_Trap.xml")));
+    const QString error = builder
+                              .Build_Image(dir.filePath(QStringLiteral("ParGen.xml")),
+                                           dir.filePath(QStringLiteral("SNMP_Trap.xml")))
+                              .error;
     QVERIFY(error.startsWith(QStringLiteral("SNMP_Trap.xml: ")));
     QCOMPARE(builder.image().size(), 0);
 }

@@ -167,8 +167,8 @@ QByteArray buildImage(const QByteArray &parGen, const QByteArray &snmpTrap)
         (!snmpTrap.isEmpty() && !writeFile(snmpPath, snmpTrap)))
         return {};
     ImageBuilder builder;
-    if (const QString error = builder.Build_Image(parGenPath, snmpPath); !error.isEmpty())
-        qWarning() << error;
+    if (const Result<> built = builder.Build_Image(parGenPath, snmpPath); !built.ok())
+        qWarning() << built.error;
     return builder.image();
 }
 
@@ -217,8 +217,7 @@ void TestImageDecoder::decodesWhatTheBuildTookFromTheFiles()
         QVERIFY(saveParGen(s, dir.filePath(u"ParGen.xml"_s)).ok());
         QVERIFY(saveAccessTable(table, dir.filePath(u"SNMP_Trap.xml"_s)).ok());
         ImageBuilder builder;
-        QVERIFY(
-            builder.Build_Image(dir.filePath(u"ParGen.xml"_s), dir.filePath(u"SNMP_Trap.xml"_s)).isEmpty());
+        QVERIFY(builder.Build_Image(dir.filePath(u"ParGen.xml"_s), dir.filePath(u"SNMP_Trap.xml"_s)).ok());
         const ImageDecode decode = decodeImage(builder.image());
         QVERIFY2(decode.ok(), qPrintable(decode.error));
         const DecodedImage &d = decode.value;

@@ -164,7 +164,7 @@ void TestParGenEditor::okWritesFileTheImageBuildsFrom()
     QCOMPARE(fileSettings(f.file()), expected);
     QVERIFY(!checkCommSettings(fileSettings(f.file())));
     ImageBuilder builder;
-    QCOMPARE(builder.Build_Image(f.file(), f.app.configuration.snmpTrapPath), QString());
+    QCOMPARE(builder.Build_Image(f.file(), f.app.configuration.snmpTrapPath).error, QString());
 }
 
 // The window lays itself out as the core's layout rule says (its own test holds every state); two

@@ -641,7 +641,7 @@ void TestBootTcp::updateDeviceEndToEnd()
     QCOMPARE(jobAddress(readFile(f.path(u"job-seen.xml"_s))), u"127.0.0.1"_s);
     QCOMPARE(f.app.settings.ipAddress, u"127.0.0.1"_s);
     ImageBuilder expected;
-    QVERIFY(expected.Build_Image(f.app.configuration.parGenPath, f.app.configuration.snmpTrapPath).isEmpty());
+    QVERIFY(expected.Build_Image(f.app.configuration.parGenPath, f.app.configuration.snmpTrapPath).ok());
     QCOMPARE(readFile(f.bankFile()), expected.image());
 }
 
@@ -862,7 +862,9 @@ namespace {
 QByteArray configurationImage(const AppState &app)
 {
     ImageBuilder b;
-    b.Build_Image(app.configuration.parGenPath, app.configuration.snmpTrapPath);
+    if (const Result<> built = b.Build_Image(app.configuration.parGenPath, app.configuration.snmpTrapPath);
+        !built.ok())
+        qWarning() << built.error;
     return b.image();
 }
 
