@@ -29,7 +29,7 @@ void BenchDataMap::editThenRedraw()
     const QString path = dir.filePath(QStringLiteral("SNMP_Trap.xml"));
     QVERIFY(saveAccessTable(bench::fullTable(), path).ok());
     AccessEditor editor(texts);
-    QVERIFY(editor.load(path).isEmpty());
+    QVERIFY(editor.load(path).ok());
     DataMapView view(texts, nullptr);
     view.resize(view.sizeHint());
     QPixmap canvas(view.size());

@@ -108,7 +108,7 @@ void AccessEditor::Hide_Columns()
     m_read.column(onCommand).hidden = false;
 }
 
-QString AccessEditor::load(const QString &path)
+Result<> AccessEditor::load(const QString &path)
 {
     const AccessTable reset;
     resetRows(m_read, reset.read);
@@ -121,12 +121,12 @@ QString AccessEditor::load(const QString &path)
     m_choices[0][readPosition] = numbers(NByte_IN);
     m_choices[1][writePosition] = numbers(NByte_OUT);
 
-    QString error;
+    Result<> loaded;
     if (const AccessTableLoad load = loadAccessTableForEditor(path); load.ok()) {
         putReadRows(m_read, load.value.read);
         putWriteRows(m_write, load.value.write);
     } else {
-        error = load.error; // the reset rows stay: nothing of an earlier showing is left
+        loaded = failure(load.error); // the reset rows stay: nothing of an earlier showing is left
     }
     Index_Row_Build(m_read);
     Index_Row_Build(m_write);
@@ -134,7 +134,7 @@ QString AccessEditor::load(const QString &path)
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
     m_history.clear();
-    return error;
+    return loaded;
 }
 
 const QStringList &AccessEditor::choices(AccessPage page, int col) const

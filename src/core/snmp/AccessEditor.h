@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Result.h"
 #include "core/snmp/AccessGrid.h"
 #include "core/snmp/AccessValidation.h"
 #include "core/snmp/EditHistory.h"
@@ -29,9 +30,9 @@ public:
     const TextGrid &grid(AccessPage page) const { return page == AccessPage::Read ? m_read : m_write; }
 
     // Every showing: reset rows, the column set, the position lists, the rows of `path`, numbering, and
-    // no permission to paste. Answers why the file could not be read (the parser's message and line),
-    // in which case the grids keep the reset rows. (Part of FormShow in the design.)
-    QString load(const QString &path);
+    // no permission to paste. Fails with why the file could not be read (the parser's message and
+    // line), in which case the grids keep the reset rows. (Part of FormShow in the design.)
+    Result<> load(const QString &path);
     // The Conversion columns are hidden, On CMD is shown; running it again changes nothing.
     void Hide_Columns();
 

@@ -180,7 +180,7 @@ void TFSNMP_Trap_Access::Hide_Columns()
 void TFSNMP_Trap_Access::FormShow()
 {
     const QString path = m_app.configuration.snmpTrapPath;
-    const QString error = m_editor.load(path);
+    const Result<> loaded = m_editor.load(path);
     Hide_Columns();
     for (AccessPage page : {AccessPage::Read, AccessPage::Write}) {
         refreshGrid(page);
@@ -192,11 +192,10 @@ void TFSNMP_Trap_Access::FormShow()
     activeGrid()->setFocus(Qt::OtherFocusReason);
     cellsChanged();
     // The message comes once the window is up, so that the box stands over it and the reset rows show.
-    if (!error.isEmpty())
+    if (!loaded.ok())
         QTimer::singleShot(0, this,
-                           [this, text = QDir::toNativeSeparators(path) + QStringLiteral(":\n") + error] {
-                               m_desktop.showError(this, text);
-                           });
+                           [this, text = QDir::toNativeSeparators(path) + QStringLiteral(":\n") +
+                                         loaded.error] { m_desktop.showError(this, text); });
 }
 
 AccessPage TFSNMP_Trap_Access::activePage() const

@@ -67,7 +67,7 @@ void TestAccessEditor::whatACellMayHold()
     QFETCH(bool, accepted);
     QFETCH(QString, held);
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     const AccessPage page = write ? AccessPage::Write : AccessPage::Read;
     QCOMPARE(editor.setCell(page, col, 1, typed), accepted);
     QCOMPARE(editor.grid(page).cell(col, 1), held);
@@ -76,7 +76,7 @@ void TestAccessEditor::whatACellMayHold()
 void TestAccessEditor::enableRenumbers()
 {
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     const TextGrid &g = editor.grid(AccessPage::Read);
     QVERIFY(editor.setCell(AccessPage::Read, 1, 1, u"N"_s));
     QCOMPARE(g.cell(0, 1) + u'|' + g.cell(0, 2) + u'|' + g.cell(0, 256), u"|1|255"_s);
@@ -94,13 +94,13 @@ void TestAccessEditor::showingResets()
     QVERIFY(writeFile(path, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"N\" Community_Name=\"Public\"/>"
                             "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>"));
     AccessEditor editor(englishTexts());
-    QVERIFY(editor.load(path).isEmpty());
+    QVERIFY(editor.load(path).ok());
     QCOMPARE(editor.grid(AccessPage::Read).cell(2, 1), u"Public"_s);
     QCOMPARE(editor.grid(AccessPage::Read).cell(0, 1), QString());
     QCOMPARE(editor.choices(AccessPage::Write, 4).size(), 1024);
     // A file that is not XML: the parser's words, and the reset rows instead of the last showing's.
     QVERIFY(writeFile(path, "<SNMP_Trap><row"));
-    QVERIFY(editor.load(path).contains(u"(line "_s));
+    QVERIFY(editor.load(path).error.contains(u"(line "_s));
     QCOMPARE(editor.grid(AccessPage::Read).cell(2, 1), QString());
     QCOMPARE(editor.grid(AccessPage::Read).cell(1, 1), u"Y"_s);
     QCOMPARE(editor.grid(AccessPage::Read).cell(0, 1), u"1"_s);
@@ -109,7 +109,7 @@ void TestAccessEditor::showingResets()
 void TestAccessEditor::pastePermissionFollowsTheCopy()
 {
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     QVERIFY(editor.setCell(AccessPage::Write, 2, 1, u"Private"_s));
     const QStringList clipboard = editor.copyRow(AccessPage::Write, 1);
     QCOMPARE(clipboard.size(), 9);
@@ -119,7 +119,7 @@ void TestAccessEditor::pastePermissionFollowsTheCopy()
     // A refused paste changes nothing even when called.
     editor.pasteRow(AccessPage::Read, 3, clipboard);
     QCOMPARE(editor.grid(AccessPage::Read).cell(2, 3), QString());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     QCOMPARE(editor.checkPaste(AccessPage::Write, 3, clipboard), PasteCheck::NoCopy);
 }
 
@@ -167,7 +167,7 @@ void TestAccessEditor::severalRows()
     QFETCH(int, inUse);
     QFETCH(QString, after);
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     fillRows(editor, AccessPage::Read, 4);
     const QList<QStringList> clipboard = editor.copyRows(AccessPage::Read, copied);
     QCOMPARE(editor.checkPasteRows(AccessPage::Write, target, clipboard).check, PasteCheck::NoCopy);
@@ -183,7 +183,7 @@ void TestAccessEditor::severalRows()
 void TestAccessEditor::undoRedo()
 {
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     QVERIFY(!editor.canUndo());
     fillRows(editor, AccessPage::Write, 5);
     QVERIFY(editor.changed());
@@ -215,7 +215,7 @@ void TestAccessEditor::undoRedo()
     QVERIFY(!editor.changed()); // back to the showing: Cancel asks nothing
     QVERIFY(editor.redo());
     QCOMPARE(communities(editor, AccessPage::Write, 1), u"c1"_s);
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     QVERIFY(!editor.canUndo() && !editor.canRedo());
 }
 
@@ -244,7 +244,7 @@ void TestAccessEditor::fillDown()
     QFETCH(int, lastRow);
     QFETCH(QString, positions);
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     const QStringList p = firstRow.split(u' ');
     QVERIFY(editor.setCell(AccessPage::Read, 3, 1, p.at(0)));
     QVERIFY(editor.setCell(AccessPage::Read, 8, 1, p.at(1)));
@@ -291,7 +291,7 @@ void TestAccessEditor::pasteCells()
     QFETCH(QString, tsv);
     QFETCH(QString, refused);
     AccessEditor editor(englishTexts());
-    editor.load(QString());
+    QVERIFY(editor.load(QString()).ok());
     QList<QStringList> values;
     for (const QString &line : tsv.split(u'|'))
         values << line.split(u';');
