@@ -50,10 +50,12 @@ public:
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
     }
     bool available() const override { return trashAvailable; }
-    bool moveToTrash(const QString &path, QString *) override
+    WriteResult moveToTrash(const QString &path) override
     {
         trashed << path;
-        return QDir(path).removeRecursively();
+        if (!QDir(path).removeRecursively())
+            return failure(QStringLiteral("cannot remove ") + path);
+        return {};
     }
     int runModal(QDialog &dialog) override
     {

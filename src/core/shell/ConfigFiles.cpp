@@ -117,9 +117,8 @@ Outcome deleteConfiguration(const QString &projectsDir, const QString &name, Tra
         return Refusal{Text::NoSuchConfiguration, {name}, {}};
     const QString folder = joinPath(projectsDir, name);
     if (trash.available()) {
-        QString error;
-        if (!trash.moveToTrash(folder, &error))
-            return Refusal{Text::DeleteFailed, {name}, error};
+        if (const WriteResult trashed = trash.moveToTrash(folder); !trashed.ok())
+            return Refusal{Text::DeleteFailed, {name}, trashed.error};
         return std::nullopt;
     }
     if (!QDir(folder).removeRecursively())
@@ -148,14 +147,13 @@ bool SystemTrash::available() const
 #endif
 }
 
-bool SystemTrash::moveToTrash(const QString &path, QString *error)
+WriteResult SystemTrash::moveToTrash(const QString &path)
 {
     QFile file(path);
     if (file.moveToTrash())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+        return {};
+    const QString why = file.errorString();
+    return failure(why.isEmpty() ? QStringLiteral("the trash did not take it") : why);
 }
 
 } // namespace tessaro

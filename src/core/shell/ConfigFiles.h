@@ -52,8 +52,8 @@ class Trash
 public:
     virtual ~Trash() = default;
     virtual bool available() const = 0;
-    // Moves the file or folder to the trash; false with `error` set when it could not.
-    virtual bool moveToTrash(const QString &path, QString *error) = 0;
+    // Moves the file or folder to the trash, or fails with why it could not.
+    virtual WriteResult moveToTrash(const QString &path) = 0;
 };
 
 // The desktop's trash through Qt (the freedesktop.org trash on Linux, the recycle bin on Windows).
@@ -61,7 +61,7 @@ class SystemTrash : public Trash
 {
 public:
     bool available() const override;
-    bool moveToTrash(const QString &path, QString *error) override;
+    WriteResult moveToTrash(const QString &path) override;
 };
 
 } // namespace tessaro

@@ -51,10 +51,7 @@ public:
     std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
                                    const QString &text) override;
     bool available() const override { return m_trash.available(); }
-    bool moveToTrash(const QString &path, QString *error) override
-    {
-        return m_trash.moveToTrash(path, error);
-    }
+    WriteResult moveToTrash(const QString &path) override { return m_trash.moveToTrash(path); }
 
 private:
     SystemTrash m_trash;

@@ -27,14 +27,14 @@ public:
     bool fails = false;
     QStringList trashed;
     bool available() const override { return has; }
-    bool moveToTrash(const QString &path, QString *error) override
+    WriteResult moveToTrash(const QString &path) override
     {
-        if (fails) {
-            *error = u"trash full"_s;
-            return false;
-        }
+        if (fails)
+            return failure(u"trash full"_s);
         trashed << path;
-        return QDir(path).removeRecursively();
+        if (!QDir(path).removeRecursively())
+            return failure(u"cannot remove "_s + path);
+        return {};
     }
 };
 
