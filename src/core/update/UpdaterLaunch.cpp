@@ -113,12 +113,13 @@ LaunchOutcome Start_Program(const QString &program, const QStringList &arguments
     }
 }
 
-QString ExecuteOutcome::message(const TextTable &texts) const
+Result<> ExecuteOutcome::result(const TextTable &texts) const
 {
     if (!job.ok())
-        return job.error;
+        return job;
     if (launch.status == LaunchOutcome::NotStarted)
-        return texts[launch.missing ? Text::UpdaterMissing : Text::UpdaterNotStarted].arg(launch.program);
+        return failure(
+            texts[launch.missing ? Text::UpdaterMissing : Text::UpdaterNotStarted].arg(launch.program));
     return {};
 }
 

@@ -58,8 +58,9 @@ struct ExecuteOutcome
 {
     WriteResult job;
     LaunchOutcome launch;
-    // What the user is told, or an empty text when the updater ran (or still runs).
-    QString message(const TextTable &texts) const;
+    // Whether the update could be started: fails with what the user is told when the job could not
+    // be written or the updater not started; ok when the updater ran (or still runs).
+    Result<> result(const TextTable &texts) const;
 };
 ExecuteOutcome Execute_Update(const QString &exeDir, const UpdaterJobInput &input, PingClock &clock,
                               int timeoutMs = UpdaterWaitMs);

@@ -367,8 +367,8 @@ void TFBootTCP::Btn_UpdateClick()
     m_session.endUpdate();
     applyEnabling();
     Btn_Update->setFocus();
-    if (const QString message = outcome.message(m_app.texts); !message.isEmpty())
-        m_desktop.showError(this, message);
+    if (const Result<> started = outcome.result(m_app.texts); !started.ok())
+        m_desktop.showError(this, started.error);
 }
 
 void TFBootTCP::Btn_CompareClick()

@@ -117,7 +117,7 @@ void TestUpdaterLaunch::executeWritesJobThenStarts()
     const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
     QVERIFY(r.job.ok());
     QCOMPARE(r.launch.status, LaunchOutcome::Ended);
-    QVERIFY(r.message(texts).isEmpty());
+    QVERIFY(r.result(texts).ok());
     QVERIFY(QFile::exists(dir.filePath(u"ran"_s)));
 }
 
@@ -147,7 +147,7 @@ void TestUpdaterLaunch::executeWithUnwritableJob()
     QVERIFY(QDir(dir.path()).mkdir(u"Ethernet_Update.xml"_s)); // a folder where the job file belongs
     const ExecuteOutcome r = Execute_Update(dir.path(), UpdaterJobInput());
     QVERIFY(!r.job.ok());
-    QCOMPARE(r.message(texts), r.job.error);
+    QCOMPARE(r.result(texts).error, r.job.error);
     QThread::msleep(200);
     QVERIFY(!QFile::exists(dir.filePath(u"ran"_s)));
 }
@@ -159,8 +159,8 @@ void TestUpdaterLaunch::executeWithoutUpdater()
     QVERIFY(r.job.ok());
     QVERIFY(QFile::exists(dir.filePath(u"Ethernet_Update.xml"_s)));
     QCOMPARE(r.launch.status, LaunchOutcome::NotStarted);
-    QCOMPARE(r.message(texts), u"The update program %1 was not found."_s.arg(
-                                   QDir::toNativeSeparators(updaterProgramPath(dir.path()))));
+    QCOMPARE(r.result(texts).error, u"The update program %1 was not found."_s.arg(
+                                        QDir::toNativeSeparators(updaterProgramPath(dir.path()))));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterLaunch)
