@@ -17,8 +17,8 @@ int runWithoutWindow(const QString &jobPath, const JobRead &load, QTextStream &o
             out << "Result: " << message << Qt::endl;
         else
             out << "FAILED (exit code " << code << "): " << message << Qt::endl;
-        if (const QString error = record.finish(code, message); !error.isEmpty())
-            out << "The log could not be kept: " << error << Qt::endl;
+        if (const WriteResult kept = record.finish(code, message); !kept.ok())
+            out << "The log could not be kept: " << kept.error << Qt::endl;
         return code;
     };
     if (!load.ok())

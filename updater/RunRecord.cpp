@@ -19,12 +19,10 @@ RunRecord::RunRecord(const QString &jobPath, const JobRead &load) : m_logPath(Up
     m_lines << QStringLiteral("Job: %1").arg(QFileInfo(jobPath).absoluteFilePath());
 }
 
-QString RunRecord::finish(int exitCode, const QString &result)
+WriteResult RunRecord::finish(int exitCode, const QString &result)
 {
-    const WriteResult w =
-        UpdateLog::append(m_logPath, UpdateLog::record(QDateTime::currentDateTime(), m_title, m_device,
-                                                       m_lines, exitCode, result));
-    return w.error;
+    return UpdateLog::append(m_logPath, UpdateLog::record(QDateTime::currentDateTime(), m_title, m_device,
+                                                          m_lines, exitCode, result));
 }
 
 TextTable updaterTexts(const QString &jobPath)

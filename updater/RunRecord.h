@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Result.h"
 #include "core/update/JobReader.h"
 
 #include <QString>
@@ -19,8 +20,8 @@ public:
 
     void add(const QString &line) { m_lines << line; }
     QString logPath() const { return m_logPath; }
-    // Empty when the log was kept, otherwise why not.
-    QString finish(int exitCode, const QString &result);
+    // Appends the record; fails with why the log could not be kept.
+    WriteResult finish(int exitCode, const QString &result);
 
 private:
     QString m_logPath;

@@ -173,8 +173,8 @@ void UpdateWindow::showResult(const JobRunner::Result &result)
     L_Result->setText(ok ? result.message : QStringLiteral("Failed: %1").arg(result.message));
     appendLog(ok ? result.message
                  : QStringLiteral("FAILED (exit code %1): %2").arg(result.exitCode).arg(result.message));
-    if (const QString error = m_record.finish(result.exitCode, result.message); !error.isEmpty())
-        M_Log->appendPlainText(m_texts[TextLogNotKept].arg(error));
+    if (const WriteResult kept = m_record.finish(result.exitCode, result.message); !kept.ok())
+        M_Log->appendPlainText(m_texts[TextLogNotKept].arg(kept.error));
     emit finished(result.exitCode);
 }
 
