@@ -14,28 +14,40 @@ BootLoader::BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *p
 {
 }
 
-bool BootLoader::start(QString *error)
+Result<> BootLoader::start()
 {
     QList<std::pair<quint16, bool>> ports{{m_settings.applicationPort, false}};
     for (quint16 p : m_settings.bootPorts)
         ports.append({p, true});
     for (const auto &[port, boot] : ports) {
         auto socket = std::make_unique<QUdpSocket>();
-        if (!socket->bind(m_settings.address, port)) {
-            *error = QStringLiteral("cannot listen on %1 port %2: %3")
-                         .arg(m_settings.address.toString())
-                         .arg(port)
-                         .arg(socket->errorString());
-            return false;
-        }
+        if (!socket->bind(m_settings.address, port))
+            return failure(QStringLiteral("cannot listen on %1 port %2: %3")
+                               .arg(m_settings.address.toString())
+                               .arg(port)
+                               .arg(socket->errorString()));
         QUdpSocket *s = socket.get();
         const bool bootPort = boot;
         connect(s, &QUdpSocket::readyRead, this, [this, s, bootPort] { onReadyRead(s, bootPort); });
         m_sockets.push_back(std::move(socket));
     }
-    m_memory.setMode(QStringLiteral("application"));
+    recordMode(QStringLiteral("application"));
     m_unlocked = m_settings.unlocked;
-    return true;
+    return {};
+}
+
+void BootLoader::recordMode(const QString &mode)
+{
+    if (const WriteResult kept = m_memory.setMode(mode); !kept.ok())
+        log(QStringLiteral("cannot record the mode \"%1\": %2").arg(mode, kept.error));
+}
+
+quint8 BootLoader::memoryStatus(const WriteResult &changed, quint8 command)
+{
+    if (changed.ok())
+        return P::Ok;
+    log(QStringLiteral("%1 failed: %2").arg(P::commandName(command), changed.error));
+    return P::MemoryError;
 }
 
 void BootLoader::onReadyRead(QUdpSocket *socket, bool bootPort)
@@ -100,7 +112,7 @@ void BootLoader::enterBootLoader()
     if (m_bootLoader)
         return;
     m_bootLoader = true;
-    m_memory.setMode(QStringLiteral("boot loader"));
+    recordMode(QStringLiteral("boot loader"));
     log(QStringLiteral("application stopped, boot loader running"));
     emit bootLoaderRunning(true);
 }
@@ -120,14 +132,13 @@ quint8 BootLoader::execute(bool bootPort, quint8 command, const QByteArray &payl
         return P::Ok;
     }
     enterBootLoader();
-    QString error;
     switch (command) {
     case P::EnterBoot:
         return P::Ok;
     case P::GoToApp:
         m_bootLoader = false;
         m_unlocked = m_settings.unlocked;
-        m_memory.setMode(QStringLiteral("application"));
+        recordMode(QStringLiteral("application"));
         // The answer leaves first; the application then starts from what bank 2 holds now.
         QTimer::singleShot(0, this, [this] {
             if (!m_bootLoader)
@@ -151,7 +162,7 @@ quint8 BootLoader::execute(bool bootPort, quint8 command, const QByteArray &payl
         const quint32 address = P::getU32(payload, 2), length = P::getU32(payload, 6);
         if (!m_memory.inRange(type, bank, address, length))
             return P::OutOfRange;
-        return m_memory.erase(bank, address, length, &error) ? P::Ok : P::MemoryError;
+        return memoryStatus(m_memory.erase(bank, address, length), command);
     }
     case P::WriteRegister: {
         if (payload.size() < 5)
@@ -161,7 +172,7 @@ quint8 BootLoader::execute(bool bootPort, quint8 command, const QByteArray &payl
         const quint32 address = P::getU32(payload, 0);
         if (address == m_settings.protectionAddress)
             return P::OutOfRange; // the protection code is not writable from outside
-        return m_memory.setRegister(address, payload.mid(4), &error) ? P::Ok : P::MemoryError;
+        return memoryStatus(m_memory.setRegister(address, payload.mid(4)), command);
     }
     }
     return P::UnknownCommand;
@@ -242,11 +253,10 @@ void BootLoader::onRequest(QUdpSocket *socket, const QByteArray &bytes, const QH
             return;
         }
         const P::Region target = *region;
-        hooks.store = [this, target](const QByteArray &data) {
-            QString error;
-            if (!m_memory.write(target.bank, target.address, data, &error))
-                return QStringLiteral("cannot store: %1").arg(error);
-            return QString();
+        hooks.store = [this, target](const QByteArray &data) -> WriteResult {
+            if (const WriteResult stored = m_memory.write(target.bank, target.address, data); !stored.ok())
+                return failure(QStringLiteral("cannot store: %1").arg(stored.error));
+            return {};
         };
         transfer =
             TftpTransfer::startWrite(m_settings.address, from, port, options, qint64(room), hooks, this);

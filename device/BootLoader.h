@@ -38,7 +38,7 @@ public:
 
     BootLoader(DeviceSettings settings, DeviceMemory &memory, QObject *parent = nullptr);
     // Binds every port; the error names the port that could not be bound.
-    bool start(QString *error);
+    Result<> start();
 
 signals:
     void logLine(const QString &line);
@@ -63,6 +63,11 @@ private:
     quint8 execute(bool bootPort, quint8 command, const QByteArray &payload, QByteArray *answer);
     void reply(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &to, quint16 port);
     void enterBootLoader();
+    // The mode kept in the memory folder for whoever watches the device.
+    void recordMode(const QString &mode);
+    // The answer to a command that changed the memory; the answer has no room for why it failed, so
+    // the log says it.
+    quint8 memoryStatus(const WriteResult &changed, quint8 command);
     void log(const QString &line) { emit logLine(line); }
 
     DeviceSettings m_settings;

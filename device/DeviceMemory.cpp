@@ -49,17 +49,15 @@ void DeviceMemory::apply(const QByteArray &line)
         m_registers.insert(*a, QByteArray::fromHex(value));
 }
 
-bool DeviceMemory::appendToLog(const QByteArray &line, QString *error)
+WriteResult DeviceMemory::appendToLog(const QByteArray &line)
 {
     if (m_logLines >= qMax<qsizetype>(64, m_registers.size()))
-        return saveRegisters(error); // the log is as long as the registers: write them whole
+        return saveRegisters(); // the log is as long as the registers: write them whole
     QFile log(QDir(m_folder).filePath(QStringLiteral("registers.log")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line + '\n') != line.size() + 1) {
-        *error = QStringLiteral("cannot append to %1: %2").arg(log.fileName(), log.errorString());
-        return false;
-    }
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line + '\n') != line.size() + 1)
+        return failure(QStringLiteral("cannot append to %1: %2").arg(log.fileName(), log.errorString()));
     ++m_logLines;
-    return true;
+    return {};
 }
 
 bool DeviceMemory::inRange(int memoryType, int bank, quint32 address, quint64 length) const
@@ -94,50 +92,43 @@ std::optional<QByteArray> DeviceMemory::read(int n, quint32 address, quint32 len
     return bank(n)->mid(address, length);
 }
 
-bool DeviceMemory::write(int n, quint32 address, const QByteArray &bytes, QString *error)
+WriteResult DeviceMemory::write(int n, quint32 address, const QByteArray &bytes)
 {
-    if (!inRange(0, n, address, quint64(bytes.size()))) {
-        *error = QStringLiteral("outside bank %1").arg(n);
-        return false;
-    }
+    if (!inRange(0, n, address, quint64(bytes.size())))
+        return failure(QStringLiteral("outside bank %1").arg(n));
     bank(n)->replace(address, bytes.size(), bytes);
-    return saveBank(n, error);
+    return saveBank(n);
 }
 
-bool DeviceMemory::erase(int n, quint32 address, quint32 length, QString *error)
+WriteResult DeviceMemory::erase(int n, quint32 address, quint32 length)
 {
-    return write(n, address, QByteArray(qsizetype(length), char(0xFF)), error);
+    return write(n, address, QByteArray(qsizetype(length), char(0xFF)));
 }
 
-bool DeviceMemory::saveBank(int n, QString *error)
+WriteResult DeviceMemory::saveBank(int n)
 {
-    const WriteResult r = saveFileWhole(bankPath(n), *bank(n));
-    if (!r.ok())
-        *error = r.error;
-    return r.ok();
+    return saveFileWhole(bankPath(n), *bank(n));
 }
 
-bool DeviceMemory::setRegister(quint32 address, const QByteArray &bytes, QString *error)
+WriteResult DeviceMemory::setRegister(quint32 address, const QByteArray &bytes)
 {
     m_registers.insert(address, bytes);
-    return appendToLog(DeviceProtocol::hex(address).toLatin1() + ' ' + bytes.toHex(), error);
+    return appendToLog(DeviceProtocol::hex(address).toLatin1() + ' ' + bytes.toHex());
 }
 
-void DeviceMemory::setMode(const QString &mode)
+WriteResult DeviceMemory::setMode(const QString &mode)
 {
-    QString ignored;
     if (!QFile::exists(QDir(m_folder).filePath(QStringLiteral("registers.json")))) {
         m_mode = mode;
-        saveRegisters(&ignored);
-        return;
+        return saveRegisters();
     }
     if (mode == m_mode)
-        return;
+        return {};
     m_mode = mode;
-    appendToLog("mode " + mode.toUtf8(), &ignored);
+    return appendToLog("mode " + mode.toUtf8());
 }
 
-bool DeviceMemory::saveRegisters(QString *error)
+WriteResult DeviceMemory::saveRegisters()
 {
     QJsonObject regs;
     for (auto it = m_registers.begin(); it != m_registers.end(); ++it)
@@ -147,18 +138,14 @@ bool DeviceMemory::saveRegisters(QString *error)
     o.insert(QStringLiteral("registers"), regs);
     const WriteResult r =
         saveFileWhole(QDir(m_folder).filePath(QStringLiteral("registers.json")), QJsonDocument(o).toJson());
-    if (!r.ok()) {
-        *error = r.error;
-        return false;
-    }
+    if (!r.ok())
+        return r;
     // Everything in the log is now in registers.json.
     QFile log(QDir(m_folder).filePath(QStringLiteral("registers.log")));
-    if (log.exists() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("cannot empty %1: %2").arg(log.fileName(), log.errorString());
-        return false;
-    }
+    if (log.exists() && !log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failure(QStringLiteral("cannot empty %1: %2").arg(log.fileName(), log.errorString()));
     m_logLines = 0;
-    return true;
+    return {};
 }
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
@@ -25,20 +27,20 @@ public:
     bool inRange(int memoryType, int bank, quint32 address, quint64 length) const;
 
     std::optional<QByteArray> read(int bank, quint32 address, quint32 length);
-    // Stores the bytes and writes the bank file whole; false with `error` set when it could not.
-    bool write(int bank, quint32 address, const QByteArray &bytes, QString *error);
-    bool erase(int bank, quint32 address, quint32 length, QString *error);
+    // Stores the bytes and writes the bank file whole, or fails with why it could not.
+    WriteResult write(int bank, quint32 address, const QByteArray &bytes);
+    WriteResult erase(int bank, quint32 address, quint32 length);
 
-    bool setRegister(quint32 address, const QByteArray &bytes, QString *error);
-    void setMode(const QString &mode);
+    WriteResult setRegister(quint32 address, const QByteArray &bytes);
+    WriteResult setMode(const QString &mode);
 
     QString bankPath(int bank) const;
 
 private:
     QByteArray *bank(int bank);
-    bool saveBank(int bank, QString *error);
-    bool saveRegisters(QString *error);
-    bool appendToLog(const QByteArray &line, QString *error);
+    WriteResult saveBank(int bank);
+    WriteResult saveRegisters();
+    WriteResult appendToLog(const QByteArray &line);
     void apply(const QByteArray &line);
 
     QString m_folder;

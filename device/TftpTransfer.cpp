@@ -235,10 +235,10 @@ bool TftpTransfer::onData(quint16 block, const QByteArray &payload)
     }
     if (step.finished) {
         const QByteArray received = m_receiver->takeData();
-        const QString error = m_hooks.store ? m_hooks.store(received) : QString();
-        if (!error.isEmpty()) {
-            send({Tftp::error(Tftp::DiskFull, error)});
-            finish(false, error);
+        if (const WriteResult stored = m_hooks.store ? m_hooks.store(received) : WriteResult();
+            !stored.ok()) {
+            send({Tftp::error(Tftp::DiskFull, stored.error)});
+            finish(false, stored.error);
             return true;
         }
         send({Tftp::ack(step.block)});

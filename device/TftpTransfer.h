@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Silence.h"
+#include "core/common/Result.h"
 #include "core/update/Tftp.h"
 #include "core/update/TftpWindow.h"
 
@@ -19,8 +20,8 @@ namespace tessaro {
 // should answer.
 struct TransferHooks
 {
-    // Called with the whole file of a write request; an empty text accepts it.
-    std::function<QString(const QByteArray &)> store;
+    // Called with the whole file of a write request; a failure refuses it with its error.
+    std::function<WriteResult(const QByteArray &)> store;
     int delayMs = 0;
     Silence *silence = nullptr; // the device's own: a hung device neither takes in nor sends
 };

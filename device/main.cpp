@@ -48,9 +48,8 @@ int runApplication(const QString &imageFile, device::ApplicationSettings setting
     if (!decoded.ok())
         return fail(QStringLiteral("the image is not sound: %1").arg(decoded.error));
     device::Application application(std::move(settings), std::move(decoded.value));
-    QString error;
-    if (!application.start(&error)) {
-        application.log(QStringLiteral("cannot start: %1").arg(error));
+    if (const Result<> started = application.start(); !started.ok()) {
+        application.log(QStringLiteral("cannot start: %1").arg(started.error));
         return 1;
     }
     return application.run();
@@ -194,9 +193,8 @@ int main(int argc, char *argv[])
         else
             runner.start();
     });
-    QString error;
-    if (!loader.start(&error))
-        return fail(error);
+    if (const Result<> started = loader.start(); !started.ok())
+        return fail(started.error);
     QStringList ports;
     for (quint16 p : s.bootPorts)
         ports << QString::number(p);

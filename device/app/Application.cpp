@@ -48,7 +48,7 @@ bool Application::due(std::chrono::steady_clock::time_point &last)
     return true;
 }
 
-bool Application::start(QString *error)
+Result<> Application::start()
 {
     const ImageParameters &p = m_image.parameters;
     // The arrays are 1024 bytes whatever Nb_In and Nb_Out say: an image built without communication
@@ -73,17 +73,21 @@ bool Application::start(QString *error)
         if (p.Modbus_Id < 1 || p.Modbus_Id > 247) {
             log(QStringLiteral("no Modbus RTU slave: the image's slave address %1 is not 1 to 247")
                     .arg(p.Modbus_Id));
-        } else if (!m_modbus->openSerial(m_settings.serial, int(p.Serial_Baud_Rate), p.Serial_Parity,
-                                         int(p.Modbus_Id), error)) {
-            return false;
+        } else if (const Result<> opened = m_modbus->openSerial(m_settings.serial, int(p.Serial_Baud_Rate),
+                                                                p.Serial_Parity, int(p.Modbus_Id));
+                   !opened.ok()) {
+            return opened;
         }
     }
-    if (m_settings.modbusTcpPort != 0 &&
-        !m_modbus->listenTcp(m_settings.address.toString(), m_settings.modbusTcpPort, error))
-        return false;
+    if (m_settings.modbusTcpPort != 0) {
+        if (const Result<> listening =
+                m_modbus->listenTcp(m_settings.address.toString(), m_settings.modbusTcpPort);
+            !listening.ok())
+            return listening;
+    }
     m_agent = std::make_unique<SnmpAgent>(*this);
-    if (!m_agent->start(error))
-        return false;
+    if (const Result<> started = m_agent->start(); !started.ok())
+        return started;
     const auto now = std::chrono::steady_clock::now();
     for (int k = 0; k < m_image.read.size(); ++k) {
         const SNMPRecord &r = m_image.read.at(k);
@@ -118,7 +122,7 @@ bool Application::start(QString *error)
                  m_settings.address.toString())
             .arg(m_settings.snmpPort)
             .arg(m_settings.trapPort));
-    return true;
+    return {};
 }
 
 int Application::run()

@@ -37,7 +37,8 @@ public:
     Application(ApplicationSettings settings, DecodedImage image);
     ~Application();
 
-    bool start(QString *error);
+    // Opens the Modbus links and starts the agent, or fails with the first that could not be opened.
+    Result<> start();
     // Serves until the process is ended; answers 1 when waiting failed.
     int run();
 

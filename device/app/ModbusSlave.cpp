@@ -36,19 +36,19 @@ ModbusSlave::~ModbusSlave()
     modbus_mapping_free(m_map);
 }
 
-bool ModbusSlave::openSerial(const QString &path, int baud, int parity, int slaveId, QString *error)
+Result<> ModbusSlave::openSerial(const QString &path, int baud, int parity, int slaveId)
 {
     const char p = parity == 1 ? 'O' : parity == 2 ? 'E' : 'N';
     modbus_t *ctx = modbus_new_rtu(path.toLocal8Bit().constData(), baud, p, 8, 1);
     if (!ctx || modbus_set_slave(ctx, slaveId) != 0 || modbus_connect(ctx) != 0) {
-        *error = QStringLiteral("cannot open the serial line %1 at %2 bit/s, slave %3: %4")
-                     .arg(path)
-                     .arg(baud)
-                     .arg(slaveId)
-                     .arg(QString::fromLocal8Bit(modbus_strerror(errno)));
+        const QString error = QStringLiteral("cannot open the serial line %1 at %2 bit/s, slave %3: %4")
+                                  .arg(path)
+                                  .arg(baud)
+                                  .arg(slaveId)
+                                  .arg(QString::fromLocal8Bit(modbus_strerror(errno)));
         if (ctx)
             modbus_free(ctx);
-        return false;
+        return failure(error);
     }
     // No protocol recovery by the library, and the shortest response time-out: libmodbus sleeps for it
     // before flushing after a bad frame or an illegal function, which would hold every other link; a bad
@@ -57,21 +57,19 @@ bool ModbusSlave::openSerial(const QString &path, int baud, int parity, int slav
     // A frame cut short is dropped after this much silence rather than holding the line.
     modbus_set_byte_timeout(ctx, 0, 100000);
     m_links.push_back({ctx, modbus_get_socket(ctx), false});
-    return true;
+    return {};
 }
 
-bool ModbusSlave::listenTcp(const QString &address, quint16 port, QString *error)
+Result<> ModbusSlave::listenTcp(const QString &address, quint16 port)
 {
     m_listenCtx = modbus_new_tcp(address.toLatin1().constData(), port);
     m_listenFd = m_listenCtx ? modbus_tcp_listen(m_listenCtx, 8) : -1;
-    if (m_listenFd < 0) {
-        *error = QStringLiteral("cannot listen for Modbus TCP on %1 port %2: %3")
-                     .arg(address)
-                     .arg(port)
-                     .arg(QString::fromLocal8Bit(modbus_strerror(errno)));
-        return false;
-    }
-    return true;
+    if (m_listenFd < 0)
+        return failure(QStringLiteral("cannot listen for Modbus TCP on %1 port %2: %3")
+                           .arg(address)
+                           .arg(port)
+                           .arg(QString::fromLocal8Bit(modbus_strerror(errno))));
+    return {};
 }
 
 void ModbusSlave::addFds(fd_set &fds, int &maxFd) const

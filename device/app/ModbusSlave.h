@@ -2,6 +2,8 @@
 
 #include "DataArrays.h"
 
+#include "core/common/Result.h"
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -35,9 +37,9 @@ public:
     ModbusSlave &operator=(const ModbusSlave &) = delete;
 
     // Opens the serial line at the image's settings (parity 0 none, 1 odd, 2 even; 8 data bits, 1 stop bit).
-    bool openSerial(const QString &path, int baud, int parity, int slaveId, QString *error);
+    Result<> openSerial(const QString &path, int baud, int parity, int slaveId);
     // Listens for Modbus TCP on the device's address.
-    bool listenTcp(const QString &address, quint16 port, QString *error);
+    Result<> listenTcp(const QString &address, quint16 port);
 
     void addFds(fd_set &fds, int &maxFd) const;
     void process(const fd_set &fds);

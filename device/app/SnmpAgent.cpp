@@ -386,7 +386,7 @@ void SnmpAgent::registerObjects()
         add(Kind::WriteObject, k, true);
 }
 
-bool SnmpAgent::start(QString *error)
+Result<> SnmpAgent::start()
 {
     const ApplicationSettings &s = m_app.settings();
     const QDir scratch(s.scratchDir);
@@ -395,10 +395,8 @@ bool SnmpAgent::start(QString *error)
     for (const QString &note : notes)
         m_app.log(QStringLiteral("SNMP: ") + note);
     QFile f(scratch.filePath(QStringLiteral("tessaro-device.conf")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(conf) != conf.size()) {
-        *error = QStringLiteral("cannot write the agent's configuration in %1").arg(s.scratchDir);
-        return false;
-    }
+    if (!f.open(QIODevice::WriteOnly) || f.write(conf) != conf.size())
+        return failure(QStringLiteral("cannot write the agent's configuration in %1").arg(s.scratchDir));
     f.close();
     // The agent reads only what is written here: no system configuration, no MIB files, and its
     // persistent state in the scratch folder.
@@ -425,12 +423,10 @@ bool SnmpAgent::start(QString *error)
     init_vacm_conf();
     registerObjects();
     init_snmp("tessaro-device");
-    if (init_master_agent() != 0) {
-        *error =
-            QStringLiteral("cannot listen for SNMP on %1 port %2").arg(s.address.toString()).arg(s.snmpPort);
-        return false;
-    }
-    return true;
+    if (init_master_agent() != 0)
+        return failure(
+            QStringLiteral("cannot listen for SNMP on %1 port %2").arg(s.address.toString()).arg(s.snmpPort));
+    return {};
 }
 
 void SnmpAgent::addFds(int &numFds, fd_set &fds, timeval &timeout, int &block) const

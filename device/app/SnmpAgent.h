@@ -2,6 +2,8 @@
 
 #include "DataArrays.h"
 
+#include "core/common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
@@ -24,7 +26,7 @@ public:
     SnmpAgent(const SnmpAgent &) = delete;
     SnmpAgent &operator=(const SnmpAgent &) = delete;
 
-    bool start(QString *error);
+    Result<> start();
     // Adds the agent's sockets and its next time-out to a select() round.
     void addFds(int &numFds, fd_set &fds, timeval &timeout, int &block) const;
     void process(fd_set &fds, int selected);
