@@ -67,7 +67,7 @@ void BenchUpdate::firmwareAndImageReadBack()
     QVERIFY(load.ok());
     QBENCHMARK
     {
-        JobRunner runner(load.job);
+        JobRunner runner(load.value);
         QCOMPARE(runner.run().exitCode, 0);
     }
 }

@@ -23,8 +23,8 @@ int runWithoutWindow(const QString &jobPath, const JobRead &load, QTextStream &o
     };
     if (!load.ok())
         return finish(ExitJobFile, load.error);
-    out << load.job.title << Qt::endl;
-    JobRunner runner(load.job, timing);
+    out << load.value.title << Qt::endl;
+    JobRunner runner(load.value, timing);
     int shown = -1;
     QObject::connect(&runner, &JobRunner::logLine, [&out, &record](const QString &line) {
         out << line << Qt::endl;

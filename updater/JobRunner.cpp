@@ -58,10 +58,10 @@ JobRunner::Result JobRunner::run()
         return {ExitSuccess, QStringLiteral("The job lists no operation: nothing was sent to the device.")};
     m_total = 0;
     for (int i = 0; i < m_job.operations.size(); ++i)
-        m_total += files.contents[i].size() * (m_job.operations[i].readBack ? 2 : 1);
+        m_total += files.value[i].size() * (m_job.operations[i].readBack ? 2 : 1);
     emit progress(0, m_total);
     for (int i = 0; i < m_job.operations.size(); ++i) {
-        const Result r = runOperation(i, files.contents[i]);
+        const Result r = runOperation(i, files.value[i]);
         if (r.exitCode != ExitSuccess) {
             emit operationState(i, r.exitCode == ExitCancelled ? QStringLiteral("stopped")
                                                                : QStringLiteral("failed"));

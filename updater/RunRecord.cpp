@@ -13,8 +13,8 @@ namespace tessaro {
 RunRecord::RunRecord(const QString &jobPath, const JobRead &load) : m_logPath(UpdateLog::path(jobPath))
 {
     if (load.ok()) {
-        m_title = load.job.title;
-        m_device = load.job.deviceAddress;
+        m_title = load.value.title;
+        m_device = load.value.deviceAddress;
     }
     m_lines << QStringLiteral("Job: %1").arg(QFileInfo(jobPath).absoluteFilePath());
 }

@@ -32,7 +32,7 @@ enum : int {
 
 bool readsBack(const JobRead &load)
 {
-    for (const JobOperation &op : load.job.operations) {
+    for (const JobOperation &op : load.value.operations) {
         if (op.readBack)
             return true;
     }
@@ -45,8 +45,8 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     : QWidget(parent), m_texts(updaterTexts(jobPath)), m_record(jobPath, load)
 {
     setObjectName(QStringLiteral("UpdateWindow"));
-    setWindowTitle(load.ok() && !load.job.title.isEmpty() ? load.job.title
-                                                          : QStringLiteral("Ethernet Update"));
+    setWindowTitle(load.ok() && !load.value.title.isEmpty() ? load.value.title
+                                                            : QStringLiteral("Ethernet Update"));
     resize(760, 520);
 
     L_Device = new QLabel(this);
@@ -55,7 +55,7 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     big.setPointSizeF(big.pointSizeF() * 1.2);
     big.setBold(true);
     L_Device->setFont(big);
-    L_Device->setText(load.ok() ? QStringLiteral("Device %1").arg(load.job.deviceAddress)
+    L_Device->setText(load.ok() ? QStringLiteral("Device %1").arg(load.value.deviceAddress)
                                 : QStringLiteral("No job to carry out"));
 
     TV_Operations = new QTreeWidget(this);
@@ -64,8 +64,8 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
     TV_Operations->setHeaderLabels({QStringLiteral("#"), QStringLiteral("File"),
                                     QStringLiteral("Destination"), QStringLiteral("Read-back"),
                                     QStringLiteral("State")});
-    for (int i = 0; load.ok() && i < load.job.operations.size(); ++i) {
-        const JobOperation &op = load.job.operations[i];
+    for (int i = 0; load.ok() && i < load.value.operations.size(); ++i) {
+        const JobOperation &op = load.value.operations[i];
         auto *item = new QTreeWidgetItem(TV_Operations);
         item->setText(0, QString::number(i + 1));
         item->setText(1, QDir::toNativeSeparators(op.fileName));
@@ -121,7 +121,7 @@ UpdateWindow::UpdateWindow(const QString &jobPath, const JobRead &load, RunTimin
         showResult({ExitJobFile, load.error});
         return;
     }
-    m_runner = std::make_unique<JobRunner>(load.job, timing);
+    m_runner = std::make_unique<JobRunner>(load.value, timing);
     connect(m_runner.get(), &JobRunner::logLine, this, &UpdateWindow::appendLog);
     connect(m_runner.get(), &JobRunner::operationState, this, [this](int index, const QString &state) {
         m_record.add(QStringLiteral("Operation %1: %2").arg(index + 1).arg(state));

@@ -22,7 +22,6 @@ struct JobTexts
 {
     Texts header;
     QList<Texts> operations;
-    QString error;
 };
 
 const char *const HeaderNames[] = {"Title",     "IP_Address_Dev", "Application_Port",
@@ -67,14 +66,13 @@ const XmlPattern &jobPattern()
     return pattern;
 }
 
-JobTexts collectTexts(const QByteArray &bytes)
+Result<JobTexts> collectTexts(const QByteArray &bytes)
 {
-    JobTexts r;
+    Result<JobTexts> result;
+    JobTexts &r = result.value;
     const XmlRead xml = readXml(bytes, jobPattern());
-    if (!xml.ok()) {
-        r.error = QStringLiteral("it is not well-formed XML: %1").arg(xml.error);
-        return r;
-    }
+    if (!xml.ok())
+        return failure(QStringLiteral("it is not well-formed XML: %1").arg(xml.error));
     const std::size_t headers = std::size(HeaderNames);
     for (std::size_t i = 0; i < headers; ++i) {
         if (const auto &t = xml.value.leaves[i])
@@ -83,10 +81,8 @@ JobTexts collectTexts(const QByteArray &bytes)
     if (const auto &t = xml.value.leaves[headers])
         r.header.insert(QStringLiteral("Protection"), *t);
     const QList<XmlRow> &rows = xml.value.tables[0];
-    if (rows.size() > MaxOperations) {
-        r.error = QStringLiteral("it lists more than %1 operations").arg(MaxOperations);
-        return r;
-    }
+    if (rows.size() > MaxOperations)
+        return failure(QStringLiteral("it lists more than %1 operations").arg(MaxOperations));
     for (const XmlRow &row : rows) {
         Texts t;
         for (std::size_t i = 0; i < std::size(OperationNames); ++i) {
@@ -95,7 +91,7 @@ JobTexts collectTexts(const QByteArray &bytes)
         }
         r.operations.append(t);
     }
-    return r;
+    return result;
 }
 
 // Reads one typed value after another, keeping the first complaint.
@@ -207,12 +203,11 @@ QString normaliseIpv4(const QString &text)
 JobRead readUpdateJob(const QByteArray &bytes)
 {
     JobRead r;
-    const JobTexts texts = collectTexts(bytes);
-    if (!texts.error.isEmpty()) {
-        r.error = texts.error;
-        return r;
-    }
-    UpdateJob &job = r.job;
+    const Result<JobTexts> collected = collectTexts(bytes);
+    if (!collected.ok())
+        return failure(collected.error);
+    const JobTexts &texts = collected.value;
+    UpdateJob &job = r.value;
     Fields header(texts.header, QString());
     job.title = texts.header.value(QStringLiteral("Title")).trimmed(); // only names the window
     job.deviceAddress = header.address("IP_Address_Dev");
@@ -283,7 +278,7 @@ JobRead loadUpdateJob(const QString &path)
         return r;
     }
     r = readUpdateJob(f.read(MaxOperationFileSize));
-    r.job.folder = QFileInfo(path).absolutePath();
+    r.value.folder = QFileInfo(path).absolutePath();
     if (!r.ok())
         r.error =
             QStringLiteral("The job file %1 is malformed: %2.").arg(QDir::toNativeSeparators(path), r.error);
@@ -334,7 +329,7 @@ JobFiles readJobFiles(const UpdateJob &job)
             r.error = QStringLiteral("%1 could not be read whole: %2").arg(what, shown);
             return r;
         }
-        r.contents.append(bytes);
+        r.value.append(bytes);
     }
     return r;
 }

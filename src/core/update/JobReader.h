@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -49,14 +51,9 @@ struct UpdateJob
     QList<JobOperation> operations;
 };
 
-struct JobRead
-{
-    UpdateJob job;
-    QString error; // what is wrong with the file, naming the element; empty when it was read
-    bool ok() const { return error.isEmpty(); }
-};
-
-// Reads a job; every element the updater uses must be present and hold a value of its kind.
+// Reads a job; every element the updater uses must be present and hold a value of its kind. The error
+// says what is wrong with the file, naming the element.
+using JobRead = Result<UpdateJob>;
 JobRead readUpdateJob(const QByteArray &bytes);
 JobRead loadUpdateJob(const QString &path);
 
@@ -65,13 +62,9 @@ JobRead loadUpdateJob(const QString &path);
 QString normaliseIpv4(const QString &text);
 
 // The bytes of every file the job names, read before anything is sent, in operation order. A file
-// whose real path (links resolved) lies outside the job's folder is refused.
-struct JobFiles
-{
-    QList<QByteArray> contents;
-    QString error; // the first file that is missing, outside the folder, unreadable, empty or too large
-    bool ok() const { return error.isEmpty(); }
-};
+// whose real path (links resolved) lies outside the job's folder is refused; the error names the
+// first file that is missing, outside the folder, unreadable, empty or too large.
+using JobFiles = Result<QList<QByteArray>>;
 inline constexpr qint64 MaxOperationFileSize = 16 * 1024 * 1024;
 JobFiles readJobFiles(const UpdateJob &job);
 

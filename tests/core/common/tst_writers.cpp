@@ -239,9 +239,9 @@ void TestWriters::updaterJob()
         QVERIFY(check.ok());
         const JobRead r = readUpdateJob(xml);
         QVERIFY2(r.ok(), qPrintable(r.error));
-        QVERIFY2(r.job.operations[0].fileName.startsWith(in.masterDir),
-                 qPrintable(r.job.operations[0].fileName));
-        QCOMPARE(r.job.operations[1].fileName, bankFilePath(in.configFolder));
+        QVERIFY2(r.value.operations[0].fileName.startsWith(in.masterDir),
+                 qPrintable(r.value.operations[0].fileName));
+        QCOMPARE(r.value.operations[1].fileName, bankFilePath(in.configFolder));
     }
 }
 

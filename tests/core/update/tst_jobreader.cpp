@@ -86,17 +86,17 @@ void TestJobReader::configuratorJob()
     const UpdaterJobInput in = input(firmware, readFirmware, configuration, readConfiguration);
     const JobRead r = readUpdateJob(Compile_XML_Parameter(in));
     QVERIFY2(r.ok(), qPrintable(r.error));
-    QCOMPARE(r.job.title, u"Velmora - CX9137 Ethernet Update"_s);
-    QCOMPARE(r.job.deviceAddress, u"192.168.2.205"_s);
-    QCOMPARE(r.job.applicationPort, quint16(10000));
-    QCOMPARE(r.job.bootPort, quint16(2008));
-    QCOMPARE(r.job.bootPortSec, quint16(2007));
-    QCOMPARE(r.job.addressProtection, 0x7FF00u);
-    QCOMPARE(r.job.protection, 0x5A3u);
-    QCOMPARE(r.job.operations.size(), qsizetype(firmware) + qsizetype(configuration));
+    QCOMPARE(r.value.title, u"Velmora - CX9137 Ethernet Update"_s);
+    QCOMPARE(r.value.deviceAddress, u"192.168.2.205"_s);
+    QCOMPARE(r.value.applicationPort, quint16(10000));
+    QCOMPARE(r.value.bootPort, quint16(2008));
+    QCOMPARE(r.value.bootPortSec, quint16(2007));
+    QCOMPARE(r.value.addressProtection, 0x7FF00u);
+    QCOMPARE(r.value.protection, 0x5A3u);
+    QCOMPARE(r.value.operations.size(), qsizetype(firmware) + qsizetype(configuration));
     int i = 0;
     if (firmware) {
-        const JobOperation &op = r.job.operations[i++];
+        const JobOperation &op = r.value.operations[i++];
         QCOMPARE(op.fileName, joinPath(in.masterDir, u"SimGX9137.sim"_s));
         QCOMPARE(op.startAddress, 0x8000u);
         QCOMPARE(op.bankType, 1);
@@ -107,7 +107,7 @@ void TestJobReader::configuratorJob()
         QCOMPARE(op.goToAppAfter, !configuration);
     }
     if (configuration) {
-        const JobOperation &op = r.job.operations[i++];
+        const JobOperation &op = r.value.operations[i++];
         QCOMPARE(op.fileName, bankFilePath(in.configFolder));
         QCOMPARE(op.startAddress, 0x68000u);
         QCOMPARE(op.bankType, 2);
@@ -115,7 +115,7 @@ void TestJobReader::configuratorJob()
         QCOMPARE(op.writeCss, false);
         QCOMPARE(op.goToAppAfter, true);
     }
-    for (const JobOperation &op : std::as_const(r.job.operations)) {
+    for (const JobOperation &op : std::as_const(r.value.operations)) {
         // Empty Ope_Protection_Enabled unlocks; empty Ope_IP_Address is the job's device.
         QCOMPARE(op.protectionEnabled, true);
         QCOMPARE(op.ipAddress, u"192.168.2.205"_s);
@@ -132,8 +132,8 @@ void TestJobReader::operationAddress()
 {
     const JobRead r = readUpdateJob(edited(u"Ope_IP_Address"_s, u"127.0.0.3"_s));
     QVERIFY2(r.ok(), qPrintable(r.error));
-    QCOMPARE(r.job.operations[0].ipAddress, u"127.0.0.3"_s);
-    QCOMPARE(r.job.operations[1].ipAddress, u"192.168.2.205"_s);
+    QCOMPARE(r.value.operations[0].ipAddress, u"127.0.0.3"_s);
+    QCOMPARE(r.value.operations[1].ipAddress, u"192.168.2.205"_s);
 }
 
 void TestJobReader::malformed_data()
@@ -230,11 +230,11 @@ void TestJobReader::files()
                           change == u"empty image" ? QByteArray() : QByteArray(26624, 'c')));
     JobRead r = readUpdateJob(Compile_XML_Parameter(in));
     QVERIFY(r.ok());
-    r.job.folder = dir.path();
-    const JobFiles f = readJobFiles(r.job);
+    r.value.folder = dir.path();
+    const JobFiles f = readJobFiles(r.value);
     QVERIFY2(f.error.startsWith(error), qPrintable(f.error));
     if (error.isEmpty()) {
-        QCOMPARE(f.contents, (QList<QByteArray>{QByteArray(1000, 'f'), QByteArray(26624, 'c')}));
+        QCOMPARE(f.value, (QList<QByteArray>{QByteArray(1000, 'f'), QByteArray(26624, 'c')}));
     } else {
         QVERIFY(f.error.endsWith(
             QDir::toNativeSeparators(change.contains(u"image") ? bankFilePath(in.configFolder) : firmware)));
@@ -257,8 +257,8 @@ void TestJobReader::prologBeforeTheRoot()
     QFETCH(QByteArray, prolog);
     const JobRead r = readUpdateJob(prolog + Compile_XML_Parameter(input(true, true, true, true)));
     QVERIFY2(r.ok(), qPrintable(r.error));
-    QCOMPARE(r.job.deviceAddress, u"192.168.2.205"_s);
-    QCOMPARE(r.job.operations.size(), 2);
+    QCOMPARE(r.value.deviceAddress, u"192.168.2.205"_s);
+    QCOMPARE(r.value.operations.size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestJobReader)
