@@ -22,7 +22,7 @@ lintian --fail-on error --suppress-tags-from-file "$here/packaging/lintian-accep
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-for f in usr/bin/tessaro usr/lib/tessaro/libtessaro_net.so usr/lib/tessaro/libtessaro_archive.so usr/bin/tessaro-cli usr/bin/Ethernet_Update usr/bin/tessaro-device \
+for f in usr/bin/tessaro usr/lib/tessaro/modules/libtessaro_net.so usr/lib/tessaro/modules/libtessaro_archive.so usr/bin/tessaro-cli usr/bin/Ethernet_Update usr/bin/tessaro-device \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png \
     usr/share/tessaro/LANGUAGE/English.lng usr/share/tessaro/LANGUAGE/Deutsch.lng \

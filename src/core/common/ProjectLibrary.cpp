@@ -26,7 +26,7 @@ QStringList projectLibraryCandidates(const QString &programDir, const QString &n
         return {};
     const QString dir = QDir::fromNativeSeparators(programDir);
     return {QDir::cleanPath(dir + u'/' + libraryFileName(name)),
-            QDir::cleanPath(dir + QStringLiteral("/../lib/tessaro/") + libraryFileName(name))};
+            QDir::cleanPath(dir + QStringLiteral("/../lib/tessaro/modules/") + libraryFileName(name))};
 }
 
 Result<void *> openProjectLibrary(const QStringList &candidates, const char *entry, int interfaceVersion,

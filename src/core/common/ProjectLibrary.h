@@ -13,7 +13,7 @@ namespace tessaro {
 using ProjectLibraryEntry = void *(*)(int interfaceVersion);
 
 // Where the library `name` ("tessaro_net") may be, for a program in `programDir`: beside the program
-// (the build tree, the one-folder install and Windows), then the private library folder of a system
+// (the build tree, the one-folder install and Windows), then the private folder of a system
 // install. Nothing from outside the program chooses them.
 QStringList projectLibraryCandidates(const QString &programDir, const QString &name);
 
