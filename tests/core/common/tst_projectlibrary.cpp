@@ -54,7 +54,8 @@ void TestProjectLibrary::candidates_data()
     const QString file = QFileInfo(kNetModule).fileName();
     // Beside the program first (build tree, one-folder install), then a system install's private folder.
     QTest::newRow("system install") << u"/usr/bin"_s
-                                    << QStringList{u"/usr/bin/"_s + file, u"/usr/lib/tessaro/modules/"_s + file};
+                                    << QStringList{u"/usr/bin/"_s + file,
+                                                   u"/usr/lib/tessaro/modules/"_s + file};
     QTest::newRow("one folder") << u"/home/e/Tessaro"_s
                                 << QStringList{u"/home/e/Tessaro/"_s + file,
                                                u"/home/e/lib/tessaro/modules/"_s + file};
