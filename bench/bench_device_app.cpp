@@ -46,21 +46,8 @@ int main(int argc, char *argv[])
         frame[1] = char(k);
         frame[10] = char(k >> 8);
         frame[11] = char(k);
-        QElapsedTimer t;
-        t.start();
-        master.write(frame);
-        master.flush();
-        bool arrived = false;
-        while (!arrived && t.elapsed() < 2000 && traps.waitForReadyRead(100)) {
-            while (traps.hasPendingDatagrams()) {
-                traps.receiveDatagram();
-                arrived = true;
-            }
-        }
-        if (arrived)
-            micros << t.nsecsElapsed() / 1000;
-        master.waitForReadyRead(100);
-        master.readAll();
+        if (const qint64 us = microsToTrap(master, traps, frame); us >= 0)
+            micros << us;
     }
     std::sort(micros.begin(), micros.end());
     if (micros.isEmpty())

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
@@ -129,6 +130,29 @@ inline int floodOfGets(QUdpSocket &socket, const QHostAddress &to, quint16 port,
         }
     }
     return answered;
+}
+
+// Writes one Modbus TCP frame and waits up to 2 s for a trap that holds `mustHold` (any trap when it is
+// empty); then reads and drops the write's answer. The microseconds from the write to the trap's
+// arrival, or -1 when none came.
+inline qint64 microsToTrap(QTcpSocket &master, QUdpSocket &traps, const QByteArray &frame,
+                           const QByteArray &mustHold = {})
+{
+    QElapsedTimer t;
+    t.start();
+    master.write(frame);
+    master.flush();
+    bool arrived = false;
+    while (!arrived && t.elapsed() < 2000) {
+        if (!traps.waitForReadyRead(100))
+            continue;
+        while (traps.hasPendingDatagrams())
+            arrived = traps.receiveDatagram().data().contains(mustHold) || arrived;
+    }
+    const qint64 micros = arrived ? t.nsecsElapsed() / 1000 : -1;
+    master.waitForReadyRead(100);
+    master.readAll();
+    return micros;
 }
 
 // Everything from the editor files to a running application.

@@ -448,21 +448,9 @@ void TestDeviceApp::writeToTrapTime()
         QByteArray frame = QByteArray::fromHex("000000000006070600020000");
         frame[1] = char(k);
         frame[11] = char(k);
-        QElapsedTimer t;
-        t.start();
-        master.write(frame);
-        master.flush();
-        bool arrived = false;
-        while (!arrived && t.elapsed() < 2000) {
-            if (!traps.waitForReadyRead(100))
-                continue;
-            while (traps.hasPendingDatagrams())
-                arrived = traps.receiveDatagram().data().contains(trapval1) || arrived;
-        }
-        QVERIFY2(arrived, "no trap on change");
-        micros << t.nsecsElapsed() / 1000;
-        master.waitForReadyRead(100);
-        master.readAll();
+        const qint64 us = microsToTrap(master, traps, frame, trapval1);
+        QVERIFY2(us >= 0, "no trap on change");
+        micros << us;
     }
     std::sort(micros.begin(), micros.end());
     qInfo("Modbus TCP write to trap arrival: median %lld us, slowest %lld us (20 writes)", micros.at(10),
