@@ -5,14 +5,12 @@
 #include "core/update/EchoClient.h"
 
 #include <QTimer>
-#include <atomic>
 
 namespace tessaro {
 
 namespace {
 
-std::atomic<NetServices *> g_given = nullptr;
-std::atomic_bool g_inUse = false;
+ServicesSlot<NetServices> g_slot;
 
 // What the program can still do without the library: every request fails, saying why.
 class MissingNetServices : public NetServices
@@ -64,39 +62,22 @@ private:
     QString m_why;
 };
 
-NetServices &openedServices()
-{
-    // Opened once, whichever thread asks first; never closed (objects it made may live to the end).
-    static NetServices *const services = [] {
-        const Result<void *> opened =
-            openProjectLibrary(QString::fromLatin1(kNetLibraryName), kNetServicesEntryName,
-                               kNetServicesInterface, QStringLiteral("network library"));
-        if (opened.ok())
-            return static_cast<NetServices *>(opened.value);
-        qWarning("%s", qPrintable(opened.error));
-        return static_cast<NetServices *>(new MissingNetServices(opened.error));
-    }();
-    return *services;
-}
-
 } // namespace
 
 NetServices &netServices()
 {
-    g_inUse = true;
-    if (NetServices *given = g_given.load())
-        return *given;
-    return openedServices();
+    return servicesOf<NetServices, MissingNetServices>(g_slot, kNetLibraryName, kNetServicesEntryName,
+                                                       kNetServicesInterface, "network library");
 }
 
 void useNetServices(NetServices &services)
 {
-    g_given = &services;
+    g_slot.given = &services;
 }
 
 bool netServicesInUse()
 {
-    return g_inUse;
+    return g_slot.inUse;
 }
 
 } // namespace tessaro

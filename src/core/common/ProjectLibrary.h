@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace tessaro {
 
@@ -25,5 +26,33 @@ Result<void *> openProjectLibrary(const QStringList &candidates, const char *ent
 // The same for the running program: its folder's candidates, opened once per name and kept open.
 Result<void *> openProjectLibrary(const QString &name, const char *entry, int interfaceVersion,
                                   const QString &what);
+
+// The services of one interface `S` that a program reaches through a project library: those a program
+// or test gave (`given`, set before the first use), else the library's, opened on the first call from
+// any thread and kept. When the library cannot be opened, `Missing(why)` stands in and says why in
+// every answer; the reason is also logged.
+template <typename S> struct ServicesSlot
+{
+    std::atomic<S *> given = nullptr;
+    std::atomic_bool inUse = false; // true once anything asked for the services
+};
+
+template <typename S, typename Missing>
+S &servicesOf(ServicesSlot<S> &slot, const char *name, const char *entry, int interfaceVersion,
+              const char *what)
+{
+    slot.inUse = true;
+    if (S *given = slot.given.load())
+        return *given;
+    static S *const opened = [&] {
+        const Result<void *> r =
+            openProjectLibrary(QString::fromLatin1(name), entry, interfaceVersion, QString::fromLatin1(what));
+        if (r.ok())
+            return static_cast<S *>(r.value);
+        qWarning("%s", qPrintable(r.error));
+        return static_cast<S *>(new Missing(r.error));
+    }();
+    return *opened;
+}
 
 } // namespace tessaro

@@ -2,14 +2,11 @@
 
 #include "core/common/ProjectLibrary.h"
 
-#include <atomic>
-
 namespace tessaro {
 
 namespace {
 
-std::atomic<ArchiveServices *> g_given = nullptr;
-std::atomic_bool g_inUse = false;
+ServicesSlot<ArchiveServices> g_slot;
 
 // Without the library every export and import fails, saying why.
 class MissingArchiveServices : public ArchiveServices
@@ -35,29 +32,18 @@ private:
 
 ArchiveServices &archiveServices()
 {
-    g_inUse = true;
-    if (ArchiveServices *given = g_given.load())
-        return *given;
-    static ArchiveServices *const opened = [] {
-        const Result<void *> r =
-            openProjectLibrary(QString::fromLatin1(kArchiveLibraryName), kArchiveServicesEntryName,
-                               kArchiveServicesInterface, QStringLiteral("archive library"));
-        if (r.ok())
-            return static_cast<ArchiveServices *>(r.value);
-        qWarning("%s", qPrintable(r.error));
-        return static_cast<ArchiveServices *>(new MissingArchiveServices(r.error));
-    }();
-    return *opened;
+    return servicesOf<ArchiveServices, MissingArchiveServices>(
+        g_slot, kArchiveLibraryName, kArchiveServicesEntryName, kArchiveServicesInterface, "archive library");
 }
 
 void useArchiveServices(ArchiveServices &services)
 {
-    g_given = &services;
+    g_slot.given = &services;
 }
 
 bool archiveServicesInUse()
 {
-    return g_inUse;
+    return g_slot.inUse;
 }
 
 } // namespace tessaro

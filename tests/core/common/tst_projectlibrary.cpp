@@ -26,6 +26,7 @@ private slots:
     void candidates();
     void refused_data();
     void refused();
+    void servicesStandInOrAreGiven();
     void networkLibraryWorks();
     void archiveLibraryWorks();
 };
@@ -102,6 +103,37 @@ void TestProjectLibrary::refused()
     QCOMPARE(r.value, nullptr);
     QVERIFY2(r.error.contains(says), qPrintable(r.error));
     QVERIFY2(r.error.contains(QDir::toNativeSeparators(candidates.first())), qPrintable(r.error));
+}
+
+namespace {
+struct Probe
+{
+    virtual ~Probe() = default;
+    virtual QString why() const = 0;
+};
+struct MissingProbe : Probe
+{
+    explicit MissingProbe(QString w) : m_why(std::move(w)) {}
+    QString why() const override { return m_why; }
+    QString m_why;
+};
+} // namespace
+
+// Without the library (none is built under this name) its stand-in answers, saying why; services
+// given by the program are used instead, and asking at all is recorded.
+void TestProjectLibrary::servicesStandInOrAreGiven()
+{
+    ServicesSlot<Probe> slot;
+    QVERIFY(!slot.inUse);
+    Probe &missing =
+        servicesOf<Probe, MissingProbe>(slot, "tessaro_no_such_library", "entry", 1, "probe library");
+    QVERIFY(slot.inUse);
+    QVERIFY2(missing.why().startsWith(u"The probe library is missing (looked for "_s),
+             qPrintable(missing.why()));
+    MissingProbe given(u"given"_s);
+    slot.given = &given;
+    QCOMPARE(&(servicesOf<Probe, MissingProbe>(slot, "tessaro_no_such_library", "entry", 1, "probe library")),
+             static_cast<Probe *>(&given));
 }
 
 void TestProjectLibrary::networkLibraryWorks()
