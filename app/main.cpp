@@ -17,23 +17,10 @@ namespace {
 int checkLibraries(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    struct Library
-    {
-        const char *name, *entry;
-        int version;
-        const char *what;
-    };
-    const Library libraries[] = {
-        {tessaro::kNetLibraryName, tessaro::kNetServicesEntryName, tessaro::kNetServicesInterface,
-         "network library"},
-        {tessaro::kArchiveLibraryName, tessaro::kArchiveServicesEntryName, tessaro::kArchiveServicesInterface,
-         "archive library"},
-    };
     int failed = 0;
-    for (const Library &l : libraries) {
-        const tessaro::Result<void *> r = tessaro::openProjectLibrary(QString::fromLatin1(l.name), l.entry,
-                                                                      l.version, QString::fromLatin1(l.what));
-        std::printf("%s: %s\n", l.what, r.ok() ? "ok" : qPrintable(r.error));
+    for (const tessaro::ProjectLibrary &library : {tessaro::kNetLibrary, tessaro::kArchiveLibrary}) {
+        const tessaro::Result<void *> r = tessaro::openProjectLibrary(library);
+        std::printf("%s: %s\n", library.what, r.ok() ? "ok" : qPrintable(r.error));
         failed += r.ok() ? 0 : 1;
     }
     return failed ? 1 : 0;

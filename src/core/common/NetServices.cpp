@@ -66,8 +66,7 @@ private:
 
 NetServices &netServices()
 {
-    return servicesOf<NetServices, MissingNetServices>(g_slot, kNetLibraryName, kNetServicesEntryName,
-                                                       kNetServicesInterface, "network library");
+    return servicesOf<NetServices, MissingNetServices>(g_slot, kNetLibrary);
 }
 
 void useNetServices(NetServices &services)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/ProjectLibrary.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -53,5 +55,7 @@ bool netServicesInUse();
 inline constexpr char kNetLibraryName[] = "tessaro_net";
 inline constexpr char kNetServicesEntryName[] = "tessaro_net_services";
 constexpr int kNetServicesInterface = 1;
+inline constexpr ProjectLibrary kNetLibrary{kNetLibraryName, kNetServicesEntryName, kNetServicesInterface,
+                                            "network library"};
 
 } // namespace tessaro

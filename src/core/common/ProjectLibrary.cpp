@@ -53,11 +53,11 @@ Result<void *> openProjectLibrary(const QStringList &candidates, const char *ent
             QStringLiteral("The %1 is missing (looked for %2)").arg(what, tried.join(QStringLiteral(", ")))};
 }
 
-Result<void *> openProjectLibrary(const QString &name, const char *entry, int interfaceVersion,
-                                  const QString &what)
+Result<void *> openProjectLibrary(const ProjectLibrary &library)
 {
     const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return openProjectLibrary(projectLibraryCandidates(dir, name), entry, interfaceVersion, what);
+    return openProjectLibrary(projectLibraryCandidates(dir, QString::fromLatin1(library.name)), library.entry,
+                              library.interfaceVersion, QString::fromLatin1(library.what));
 }
 
 } // namespace tessaro

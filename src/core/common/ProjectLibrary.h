@@ -23,9 +23,18 @@ QStringList projectLibraryCandidates(const QString &programDir, const QString &n
 Result<void *> openProjectLibrary(const QStringList &candidates, const char *entry, int interfaceVersion,
                                   const QString &what);
 
-// The same for the running program: its folder's candidates, opened once per name and kept open.
-Result<void *> openProjectLibrary(const QString &name, const char *entry, int interfaceVersion,
-                                  const QString &what);
+// One such library: its name ("tessaro_net"), entry point, the interface version both sides are built
+// with, and what the messages call it ("network library").
+struct ProjectLibrary
+{
+    const char *name;
+    const char *entry;
+    int interfaceVersion;
+    const char *what;
+};
+
+// The same for the running program: the candidates of its folder.
+Result<void *> openProjectLibrary(const ProjectLibrary &library);
 
 // The services of one interface `S` that a program reaches through a project library: those a program
 // or test gave (`given`, set before the first use), else the library's, opened on the first call from
@@ -37,16 +46,13 @@ template <typename S> struct ServicesSlot
     std::atomic_bool inUse = false; // true once anything asked for the services
 };
 
-template <typename S, typename Missing>
-S &servicesOf(ServicesSlot<S> &slot, const char *name, const char *entry, int interfaceVersion,
-              const char *what)
+template <typename S, typename Missing> S &servicesOf(ServicesSlot<S> &slot, const ProjectLibrary &library)
 {
     slot.inUse = true;
     if (S *given = slot.given.load())
         return *given;
     static S *const opened = [&] {
-        const Result<void *> r =
-            openProjectLibrary(QString::fromLatin1(name), entry, interfaceVersion, QString::fromLatin1(what));
+        const Result<void *> r = openProjectLibrary(library);
         if (r.ok())
             return static_cast<S *>(r.value);
         qWarning("%s", qPrintable(r.error));

@@ -32,8 +32,7 @@ private:
 
 ArchiveServices &archiveServices()
 {
-    return servicesOf<ArchiveServices, MissingArchiveServices>(
-        g_slot, kArchiveLibraryName, kArchiveServicesEntryName, kArchiveServicesInterface, "archive library");
+    return servicesOf<ArchiveServices, MissingArchiveServices>(g_slot, kArchiveLibrary);
 }
 
 void useArchiveServices(ArchiveServices &services)

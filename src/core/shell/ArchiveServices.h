@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/ProjectLibrary.h"
 #include "core/common/Result.h"
 #include "core/shell/ConfigArchive.h"
 
@@ -31,5 +32,7 @@ ArchiveServices &linkedArchiveServices();
 inline constexpr char kArchiveLibraryName[] = "tessaro_archive";
 inline constexpr char kArchiveServicesEntryName[] = "tessaro_archive_services";
 constexpr int kArchiveServicesInterface = 1;
+inline constexpr ProjectLibrary kArchiveLibrary{kArchiveLibraryName, kArchiveServicesEntryName,
+                                                kArchiveServicesInterface, "archive library"};
 
 } // namespace tessaro

@@ -111,6 +111,7 @@ struct Probe
     virtual ~Probe() = default;
     virtual QString why() const = 0;
 };
+constexpr ProjectLibrary kNoSuchLibrary{"tessaro_no_such_library", "entry", 1, "probe library"};
 struct MissingProbe : Probe
 {
     explicit MissingProbe(QString w) : m_why(std::move(w)) {}
@@ -125,15 +126,13 @@ void TestProjectLibrary::servicesStandInOrAreGiven()
 {
     ServicesSlot<Probe> slot;
     QVERIFY(!slot.inUse);
-    Probe &missing =
-        servicesOf<Probe, MissingProbe>(slot, "tessaro_no_such_library", "entry", 1, "probe library");
+    Probe &missing = servicesOf<Probe, MissingProbe>(slot, kNoSuchLibrary);
     QVERIFY(slot.inUse);
     QVERIFY2(missing.why().startsWith(u"The probe library is missing (looked for "_s),
              qPrintable(missing.why()));
     MissingProbe given(u"given"_s);
     slot.given = &given;
-    QCOMPARE(&(servicesOf<Probe, MissingProbe>(slot, "tessaro_no_such_library", "entry", 1, "probe library")),
-             static_cast<Probe *>(&given));
+    QCOMPARE(&(servicesOf<Probe, MissingProbe>(slot, kNoSuchLibrary)), static_cast<Probe *>(&given));
 }
 
 void TestProjectLibrary::networkLibraryWorks()
