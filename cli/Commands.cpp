@@ -197,7 +197,7 @@ Result<QByteArray> readImageFile(const QString &path, std::optional<qint64> offs
 {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot read %1").arg(path)};
+        return failure(QStringLiteral("cannot read %1").arg(path));
     if (!offset) {
         // Larger than any bank of the device: not read whole.
         if (f.size() > MaxImageFileSize)
@@ -264,10 +264,10 @@ Result<QByteArray> readFromDevice(const QString &text)
 {
     const auto address = deviceAddress(text);
     if (!address)
-        return {{}, QStringLiteral("no device address")};
+        return failure(QStringLiteral("no device address"));
     const DeviceImageRead r = readDeviceImage(*address);
     if (!r.ok())
-        return {{}, r.error};
+        return failure(r.error);
     return {r.image, {}};
 }
 
