@@ -30,6 +30,11 @@ int invalidAddressField(const std::array<QString, 4> &address)
     return readIpv4(address, Ipv4Rules::typedForDevice()).failedPart;
 }
 
+QString typedDeviceAddress(const std::array<QString, 4> &address)
+{
+    return readIpv4(address, Ipv4Rules::typedForDevice()).dotted();
+}
+
 bool firmwareFilePresent(const QString &masterDir)
 {
     return QFileInfo(joinPath(masterDir, ModelIdentity::firmwareFile())).isFile();

@@ -23,6 +23,9 @@ PingVerdict pingVerdict(PingOutcome outcome, bool converterAnswered);
 // The first address edit (1 to 4) that does not hold one to three digits making a number from 0 to
 // 255 (nothing else, not even a blank), or 0 when all do.
 int invalidAddressField(const std::array<QString, 4> &address);
+// The device that the four edits name, in its normal dotted form, read as the ping reads them (010 is
+// ten, as in the updater job): the address Hello and Compare ask.
+QString typedDeviceAddress(const std::array<QString, 4> &address);
 
 // Whether MASTER holds the firmware file that the job's firmware operation sends.
 bool firmwareFilePresent(const QString &masterDir);

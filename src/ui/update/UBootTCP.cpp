@@ -1,7 +1,6 @@
 #include "ui/update/UBootTCP.h"
 
 #include "core/common/DottedAddress.h"
-#include "core/common/Ipv4.h"
 #include "core/common/NetServices.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/ImageDecoder.h"
@@ -43,12 +42,6 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
-
-// The device that the four edits name, read as the ping reads them (010 is ten, as in the updater job).
-QString deviceHost(const std::array<QString, 4> &edits)
-{
-    return readIpv4(edits, Ipv4Rules::typedForDevice()).dotted();
-}
 
 QLineEdit *addAddressEdit(QWidget *parent, const char *objectName, int index)
 {
@@ -311,7 +304,7 @@ void TFBootTCP::Btn_PingClick()
 bool TFBootTCP::converterAnswers()
 {
     // Application port first, then the boot loader's: nothing on the device is stopped.
-    const QString host = deviceHost(address());
+    const QString host = typedDeviceAddress(address());
     return runAway([this, host] { return m_link.identify(host); }).isConverter();
 }
 
@@ -379,7 +372,7 @@ void TFBootTCP::Btn_CompareClick()
     DeviceImageRead read;
     {
         BusyCursor busy;
-        const QString host = deviceHost(address());
+        const QString host = typedDeviceAddress(address());
         read = runAway([this, host] { return m_link.readImage(host); });
     }
     m_session.endCompare();
